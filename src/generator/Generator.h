@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PluginDescription.h"
+
+#include <string>
+#include <string_view>
+
+namespace halvex {
+
+// Derived names. The file-name part is everything after the last '/', '\' or ':'.
+std::string_view fileNamePart(std::string_view fileName);
+// The file-name part with its last four characters cut off, whatever they are.
+std::string moduleName(std::string_view fileName);
+// The class name without its first character: "TNewPlugin" gives "NewPlugin".
+std::string instanceVariableName(std::string_view className);
+// The server class name without its first character.
+std::string serverStem(std::string_view serverClass);
+
+// The unit text buffer: the first piece replaces it, every later piece is followed by CR LF.
+class UnitBuffer {
+public:
+    void replace(std::string_view head) { text_.assign(head); }
+    void add(std::string_view piece) {
+        text_.append(piece);
+        text_.append("\r\n");
+    }
+    void clear() { text_.clear(); }
+    const std::string &text() const { return text_; }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+// The six section writers shared by both builders.
+void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d);
+void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d);
+void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d);
+void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d);
+void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d);
+void AddImplementation(UnitBuffer &buffer, const PluginDescription &d);
+
+// Each replaces the buffer's content with the complete plug-in unit.
+void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d);
+void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d);
+
+// Convenience: the unit of the style the description selects.
+std::string buildUnitText(const PluginDescription &d);
+std::string buildProjectText(const PluginDescription &d);
+std::string buildSharedUnitText(const PluginDescription &d);
+
+} // namespace halvex
