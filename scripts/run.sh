@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Quick start, first command: install what is missing, build, and run the generator
-# on the example answers (the files land in build/out/).
+# Quick start, first command: install what is missing, build, and open the wizard.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" -- halvex-plugin-gen
+"$root/scripts/build.sh" -- halvex-plugin-wizard
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+  echo "run: no display found; the wizard needs a desktop session." >&2
+  echo "     Without one, the command-line generator does the same job:" >&2
+  echo "     build/bin/halvex-plugin-gen --answers examples/answers/tools-addin.json" >&2
+  exit 1
+fi
+# The wizard writes its files relative to the directory it runs in.
 mkdir -p "$root/build/out"
 cd "$root/build/out"
-"$root/build/bin/halvex-plugin-gen" --answers "$root/examples/answers/tools-addin.json"
+exec "$root/build/bin/halvex-plugin-wizard"
