@@ -22,8 +22,8 @@ public:
 void writeGeneratedFile(const std::string &fileName, const std::string &text);
 
 struct FinishResult {
-    bool checked = false;       // false: the unit file name check failed, nothing written
-    std::string checkMessage;   // its message when it failed
+    bool checked = false;             // false: the unit file name check failed, nothing written
+    std::string checkMessage;         // its message when it failed
     std::vector<std::string> written; // the file names written, as typed, in order
 };
 

@@ -35,6 +35,12 @@ struct TMenuDefinition {
     char ParentName[kFixedTextSize] = {};
 };
 
+// A menu definition with every field zero-filled and then set; texts longer than 255 bytes
+// are cut as setFixedText does.
+TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
+                                   std::int32_t position, std::string_view hint,
+                                   std::string_view parentName);
+
 // The wizard's answers, one field per control under the control's name, with the
 // defaults the form starts from. The generator reads exactly these.
 struct PluginDescription {

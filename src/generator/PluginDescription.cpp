@@ -1,0 +1,50 @@
+#include "PluginDescription.h"
+
+#include <cstring>
+
+namespace halvex {
+
+std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    // A byte 10xxxxxx continues a sequence; cutting in front of one would split it. A
+    // sequence is at most four bytes long, so look back at most three; further back the
+    // text is not UTF-8 and any cut is as good as another.
+    std::size_t cut = maxBytes;
+    for (int back = 0; back < 3 && cut > 0; ++back) {
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
+            return text.substr(0, cut);
+        --cut;
+    }
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
+        return text.substr(0, cut);
+    return text.substr(0, maxBytes);
+}
+
+bool setFixedText(char (&field)[kFixedTextSize], std::string_view text) {
+    std::memset(field, 0, kFixedTextSize);
+    const std::string_view kept = cutUtf8(text, kFixedTextSize - 1);
+    std::memcpy(field, kept.data(), kept.size());
+    return kept.size() == text.size();
+}
+
+std::string fixedText(const char (&field)[kFixedTextSize]) {
+    const void *zero = std::memchr(field, 0, kFixedTextSize);
+    const std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - field) : kFixedTextSize;
+    return std::string(field, length);
+}
+
+TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
+                                   std::int32_t position, std::string_view hint,
+                                   std::string_view parentName) {
+    TMenuDefinition menu;
+    setFixedText(menu.Name, name);
+    setFixedText(menu.Caption, caption);
+    menu.Position = position;
+    setFixedText(menu.Hint, hint);
+    setFixedText(menu.ParentName, parentName);
+    return menu;
+}
+
+} // namespace halvex
