@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace halvex {
+
+// Bad command line: the message says what was wrong; the caller adds the program name.
+class CliUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CliOptions {
+    enum class Command { Generate, PrintDefaults, Help, Version };
+    Command command = Command::Help;
+    std::string answersFile; // "-" reads standard input
+    bool dryRun = false;
+};
+
+// Parses the arguments after the program name. Throws CliUsageError.
+CliOptions parseCliArguments(const std::vector<std::string> &args);
+
+std::string cliUsageText();
+
+} // namespace halvex
