@@ -83,6 +83,10 @@ private:
     bool FUseEnter = false;
     bool buttonDown = false;
     bool overButton = false;
+    // A button click needs both the press and the release over the button; a press that
+    // started on the button never turns into a text click or a selection.
+    bool pressOnButton = false;
+    bool suppressClick = false;
 };
 
 } // namespace halvex

@@ -1,0 +1,264 @@
+#include "HalvexGroupBox.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
+#include <algorithm>
+
+namespace halvex {
+
+TCustomHalvexGroupBox::TCustomHalvexGroupBox(QWidget *parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    resize(185, 105);
+    updateClientMargins();
+}
+
+void TCustomHalvexGroupBox::SetCaption(const QString &value) {
+    if (value == FCaption)
+        return;
+    FCaption = value;
+    updateShortcut();
+    update();
+}
+
+void TCustomHalvexGroupBox::SetChecked(bool value) {
+    FChecked = value;
+    if (FAutoDisable)
+        SetChildrenEnabled(value);
+    repaint();
+    UpdateExclusive();
+}
+
+void TCustomHalvexGroupBox::SetAutoDisable(bool value) {
+    FAutoDisable = value;
+    SetChildrenEnabled(value ? FChecked : true);
+}
+
+void TCustomHalvexGroupBox::SetGroupIndex(int value) {
+    if (value == FGroupIndex)
+        return;
+    FGroupIndex = value;
+    if (FAutoDisable)
+        SetChildrenEnabled(FChecked);
+    UpdateExclusive();
+}
+
+void TCustomHalvexGroupBox::SetRadioStyle(bool value) {
+    if (value == FRadioStyle)
+        return;
+    FRadioStyle = value;
+    update();
+}
+
+void TCustomHalvexGroupBox::SetChildrenEnabled(bool value) {
+    for (QObject *child : children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
+            static_cast<QWidget *>(child)->setEnabled(value);
+    }
+}
+
+void TCustomHalvexGroupBox::UpdateExclusive() {
+    if (FGroupIndex == 0 || !parentWidget() || !FChecked)
+        return;
+    ControlMessage message{ControlMessageKind::ButtonPressed, FGroupIndex, this, 0};
+    broadcast(parentWidget(), message);
+}
+
+void TCustomHalvexGroupBox::handleMessage(ControlMessage &message) {
+    switch (message.kind) {
+    case ControlMessageKind::ButtonPressed:
+        // Set directly, not through SetChecked: an unchecked box broadcasts nothing.
+        if (message.wParam == FGroupIndex && message.lParam != this) {
+            FChecked = false;
+            if (FAutoDisable)
+                SetChildrenEnabled(false);
+            update();
+        }
+        break;
+    case ControlMessageKind::GetCheck:
+        message.result = FChecked ? 1 : 0;
+        break;
+    case ControlMessageKind::SetCheck:
+        // Only 1 checks; the indeterminate state (2) has no meaning here and unchecks.
+        SetChecked(message.wParam == 1);
+        message.result = 0;
+        break;
+    }
+}
+
+int TCustomHalvexGroupBox::captionWidth() const {
+    return fontMetrics().horizontalAdvance(FCaption);
+}
+
+int TCustomHalvexGroupBox::frameTop() const {
+    return fontMetrics().height() / 2 - 1;
+}
+
+void TCustomHalvexGroupBox::Click(QPoint widgetPos) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (checkRect.contains(widgetPos))
+        SetChecked(!FChecked);
+    emit OnClick();
+}
+
+void TCustomHalvexGroupBox::KeyPress(QChar &key) {
+    if (key == QLatin1Char(' '))
+        SetChecked(!FChecked);
+    emit OnKeyPress(key);
+}
+
+bool TCustomHalvexGroupBox::event(QEvent *event) {
+    if (event->type() == QEvent::Shortcut) {
+        // An accelerator in the caption moves the focus into the box, as for any group box.
+        for (QWidget *child : findChildren<QWidget *>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() &&
+                child->isVisibleTo(this)) {
+                child->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const int W = captionWidth();
+
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    const int top = frameTop();
+    frame.rect = QRect(0, top, width(), height() - top);
+    frame.lineWidth = 1;
+    frame.midLineWidth = 0;
+    frame.features = QStyleOptionFrame::None;
+    frame.frameShape = QFrame::Box;
+    style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+
+    // Clears the frame line behind the caption, whatever the caption's length.
+    painter.fillRect(captionFillRect(W), palette().color(backgroundRole()));
+
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.rect = checkBoxRect();
+    // The caption's box always looks enabled; the box's own state is the check state only.
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    box.state |= QStyle::State_Enabled;
+    box.state |= FChecked ? QStyle::State_On : QStyle::State_Off;
+    box.palette.setCurrentColorGroup(QPalette::Active);
+    style()->drawPrimitive(FRadioStyle ? QStyle::PE_IndicatorRadioButton
+                                       : QStyle::PE_IndicatorCheckBox,
+                           &box, &painter, this);
+
+    // Drawn literally: an "&" in the caption is shown, not taken as an accelerator marker.
+    painter.setPen(palette().color(QPalette::Active, foregroundRole()));
+    const QPoint origin = captionOrigin();
+    painter.drawText(QRect(origin, QSize(W + 1, std::max(fontMetrics().height(), 13))),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
+
+    checkRect = hitArea(W);
+
+    if (focused) {
+        QStyleOptionFocusRect focusFrame;
+        focusFrame.initFrom(this);
+        focusFrame.rect = focusFrameRect(W);
+        focusFrame.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focusFrame, &painter, this);
+    }
+}
+
+void TCustomHalvexGroupBox::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateClientMargins();
+}
+
+void TCustomHalvexGroupBox::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    focused = true;
+    repaint();
+}
+
+void TCustomHalvexGroupBox::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    focused = false;
+    repaint();
+}
+
+void TCustomHalvexGroupBox::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        pressedInside = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TCustomHalvexGroupBox::mouseReleaseEvent(QMouseEvent *event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        const bool click = pressedInside && rect().contains(pos);
+        pressedInside = false;
+        if (click)
+            Click(pos);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TCustomHalvexGroupBox::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        // The first click of the pair has toggled; the second only reports the double click.
+        pressedInside = false;
+        emit OnDblClick();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void TCustomHalvexGroupBox::keyPressEvent(QKeyEvent *event) {
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QChar key = text.at(0);
+    const bool space = key == QLatin1Char(' ');
+    KeyPress(key);
+    // Other characters go on to the parent, so Enter still reaches a dialog's default button.
+    if (space || key.isNull())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TCustomHalvexGroupBox::updateClientMargins() {
+    // Children are laid out below the caption line.
+    const int captionBottom = std::max(fontMetrics().height(), 15) + 1;
+    setContentsMargins(2, captionBottom + 1, 2, 2);
+}
+
+void TCustomHalvexGroupBox::updateShortcut() {
+    if (shortcutId != 0) {
+        releaseShortcut(shortcutId);
+        shortcutId = 0;
+    }
+    const QKeySequence mnemonic = QKeySequence::mnemonic(FCaption);
+    if (!mnemonic.isEmpty())
+        shortcutId = grabShortcut(mnemonic);
+}
+
+THalvexCheckGroupBox::THalvexCheckGroupBox(QWidget *parent) : TCustomHalvexGroupBox(parent) {
+    SetRadioStyle(false);
+}
+
+} // namespace halvex
