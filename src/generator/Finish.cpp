@@ -41,14 +41,16 @@ void writeGeneratedFile(const std::string &fileName, const std::string &text) {
     if (!file.open(QIODevice::WriteOnly))
         cannotCreate(fileName);
 
+    // commit() renames even when the buffered bytes could not be flushed (a full disk, a
+    // file size limit), which would replace the old file by a cut-off one. So every byte is
+    // flushed and checked here first, and a failure drops the temporary file.
     const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || file.error() != QFileDevice::NoError) {
+    if (file.write(text.data(), size) != size || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         streamWriteError();
     }
     if (!file.commit()) {
-        // Buffered bytes that could not be flushed are a failed write; a failed rename
-        // means the file itself could not be put in place.
         if (file.error() == QFileDevice::RenameError)
             cannotCreate(fileName);
         streamWriteError();

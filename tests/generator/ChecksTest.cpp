@@ -1,0 +1,133 @@
+#include "Checks.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace halvex {
+namespace {
+
+using Check = std::optional<std::string> (*)(const PluginDescription &);
+
+struct CheckCase {
+    const char *name;
+    Check check;
+    std::function<void(PluginDescription &)> answers;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PageCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(PageCheckTest, FirstFailingTestGivesTheMessage) {
+    const CheckCase &c = GetParam();
+    PluginDescription d;
+    c.answers(d);
+    EXPECT_EQ(c.check(d), c.expected);
+}
+
+ButtonDefinition button(std::string toolbar, std::string name) {
+    return {std::move(toolbar), std::move(name), 0, ""};
+}
+
+const std::string kButtonName = "All Button's must have a name.";
+const std::string kButtonToolbar = "All Buttons must belong to a toolbar.";
+const std::string kMenuName = "All Menu's must have a name.";
+const std::string kMenuCaption = "All Menu's must have a caption.";
+const std::string kSharedUnit = "You must specify a shared unit filename.";
+const std::string kClientClass = "You must specify the Shared Client Class name.";
+const std::string kPluginName = "You must specify a Plugin Name.";
+const std::string kVersion = "Version must be greater than 0.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, PageCheckTest,
+    ::testing::Values(
+        CheckCase{"no buttons", ValidateButtons, [](PluginDescription &) {}, std::nullopt},
+        CheckCase{"complete buttons", ValidateButtons,
+                  [](PluginDescription &d) {
+                      d.lstButtons = {button("Standard Toolbar", "btnA"), button(" ", " ")};
+                  },
+                  std::nullopt},
+        CheckCase{"name before toolbar on one entry", ValidateButtons,
+                  [](PluginDescription &d) {
+                      d.lstButtons = {button("Standard Toolbar", "btnA"), button("", "")};
+                  },
+                  kButtonName},
+        CheckCase{"first entry's toolbar wins over second entry's name", ValidateButtons,
+                  [](PluginDescription &d) {
+                      d.lstButtons = {button("", "btnA"), button("Standard Toolbar", "")};
+                  },
+                  kButtonToolbar},
+        CheckCase{"no menus", ValidateMenus, [](PluginDescription &) {}, std::nullopt},
+        CheckCase{
+            "blank texts are not empty", ValidateMenus,
+            [](PluginDescription &d) { d.lstMenus = {makeMenuDefinition(" ", " ", 0, "", "")}; },
+            std::nullopt},
+        CheckCase{"first menu's caption wins over second menu's name", ValidateMenus,
+                  [](PluginDescription &d) {
+                      d.lstMenus = {makeMenuDefinition("mnuA", "", 0, "", ""),
+                                    makeMenuDefinition("", "B", 0, "", "")};
+                  },
+                  kMenuCaption},
+        CheckCase{
+            "name before caption on one entry", ValidateMenus,
+            [](PluginDescription &d) { d.lstMenus = {makeMenuDefinition("", "", 0, "", "")}; },
+            kMenuName},
+        CheckCase{"advanced defaults", ValidateAdvanced, [](PluginDescription &) {}, std::nullopt},
+        CheckCase{"shared unit required without creating it", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.cbCreateShare = false;
+                      d.edtSharedUnit.clear();
+                      d.edtSharedClientClass.clear();
+                  },
+                  kSharedUnit},
+        CheckCase{"client class", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.edtSharedClientClass.clear();
+                      d.cgbName = true;
+                      d.edtPluginName.clear();
+                  },
+                  kClientClass},
+        CheckCase{"empty server class passes", ValidateAdvanced,
+                  [](PluginDescription &d) { d.edtSharedServer.clear(); }, std::nullopt},
+        CheckCase{"plug-in name when name support is on", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.cgbName = true;
+                      d.edtPluginName.clear();
+                      d.cgbVersion = true;
+                      d.SpinEdit3 = 0;
+                  },
+                  kPluginName},
+        CheckCase{"empty plug-in name passes while name support is off", ValidateAdvanced,
+                  [](PluginDescription &d) { d.edtPluginName.clear(); }, std::nullopt},
+        CheckCase{"version 0 while version support is on", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.cgbVersion = true;
+                      d.SpinEdit3 = 0;
+                  },
+                  kVersion},
+        CheckCase{"negative version", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.cgbVersion = true;
+                      d.SpinEdit3 = -5;
+                  },
+                  kVersion},
+        CheckCase{"version 0 passes while version support is off", ValidateAdvanced,
+                  [](PluginDescription &d) { d.SpinEdit3 = 0; }, std::nullopt},
+        CheckCase{"version 1 passes", ValidateAdvanced,
+                  [](PluginDescription &d) {
+                      d.cgbVersion = true;
+                      d.SpinEdit3 = 1;
+                  },
+                  std::nullopt},
+        CheckCase{"empty unit file name", CheckUnitFileName,
+                  [](PluginDescription &d) { d.edtFileName.clear(); },
+                  std::string("Please select a valid file name.")},
+        CheckCase{"unit file name of spaces passes", CheckUnitFileName,
+                  [](PluginDescription &d) { d.edtFileName = "   "; }, std::nullopt}));
+
+} // namespace
+} // namespace halvex

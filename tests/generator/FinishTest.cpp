@@ -1,0 +1,232 @@
+#include "Finish.h"
+
+#include "Generator.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace halvex {
+namespace {
+
+using test::golden;
+using test::readFile;
+
+class FinishTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    std::string path(const std::string &name) const {
+        return dir.path().toStdString() + "/" + name;
+    }
+
+    static void writeFile(const std::string &fileName, const std::string &text) {
+        std::ofstream(fileName, std::ios::binary) << text;
+    }
+
+    QStringList entries() const {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static std::string messageOf(const std::string &fileName, const std::string &text) {
+        try {
+            writeGeneratedFile(fileName, text);
+        } catch (const FileWriteError &e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FinishTest, WorkedExampleWritesUnitProjectAndSharedUnitInOrder) {
+    PluginDescription d = test::toolsDescription();
+    d.edtFileName = path("ToolsAddin.pas");
+    d.edtProjName = path("ToolsProject.dpr");
+    d.edtSharedUnit = path("ToolsShared.pas");
+    std::vector<std::string> told;
+    std::string buffer = "stale";
+
+    const FinishResult result =
+        finish(d, buffer, [&](const std::string &name) { told.push_back(name); });
+
+    EXPECT_TRUE(result.checked);
+    const std::vector<std::string> order = {d.edtFileName, d.edtProjName, d.edtSharedUnit};
+    EXPECT_EQ(result.written, order);
+    EXPECT_EQ(told, order);
+    EXPECT_EQ(readFile(d.edtFileName), golden("interactive_tools.pas"));
+    EXPECT_EQ(readFile(d.edtProjName), golden("project_tools.dpr"));
+    // The shared unit's name comes from the full path's file-name part.
+    EXPECT_EQ(readFile(d.edtSharedUnit), golden("shared_tools.pas"));
+    EXPECT_EQ(buffer, golden("shared_tools.pas"));
+}
+
+TEST_F(FinishTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    PluginDescription d;                                          // defaults, no shared unit
+    writeFile(path("ClientPlugin1.pas"), std::string(5000, 'o')); // replaced without a question
+    std::string buffer;
+    const FinishResult result = finish(d, buffer);
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(result.checked);
+    EXPECT_EQ(readFile(path("ClientPlugin1.pas")), golden("simple_defaults.pas"));
+    EXPECT_EQ(readFile(path("Project1.dpr")), golden("project_defaults.dpr"));
+    EXPECT_EQ(entries(), QStringList({"ClientPlugin1.pas", "Project1.dpr"}));
+    EXPECT_EQ(buffer, golden("project_defaults.dpr"));
+}
+
+TEST_F(FinishTest, EmptyUnitFileNameTouchesNothing) {
+    PluginDescription d;
+    d.edtFileName.clear();
+    d.edtProjName = path("Project1.dpr");
+    d.edtSharedUnit = path("Shared.pas");
+    d.cbCreateShare = true;
+    writeFile(d.edtProjName, "old project");
+    std::string buffer = "what the buffer held";
+    bool told = false;
+
+    const FinishResult result = finish(d, buffer, [&](const std::string &) { told = true; });
+
+    EXPECT_FALSE(result.checked);
+    EXPECT_EQ(result.checkMessage, "Please select a valid file name.");
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(buffer, "what the buffer held");
+    EXPECT_EQ(readFile(d.edtProjName), "old project");
+    EXPECT_EQ(entries(), QStringList({"Project1.dpr"}));
+}
+
+TEST_F(FinishTest, EmptyProjectNameStopsAfterTheUnit) {
+    PluginDescription d;
+    d.edtFileName = path("ClientPlugin1.pas");
+    d.edtProjName.clear();
+    d.edtSharedUnit = path("Shared.pas");
+    d.cbCreateShare = true;
+    std::string buffer;
+    std::vector<std::string> told;
+
+    try {
+        finish(d, buffer, [&](const std::string &name) { told.push_back(name); });
+        FAIL() << "an empty project name must fail";
+    } catch (const FileWriteError &e) {
+        EXPECT_STREQ(e.what(), "Cannot create file ");
+    }
+    EXPECT_EQ(told, std::vector<std::string>{d.edtFileName});
+    EXPECT_EQ(readFile(d.edtFileName), golden("simple_defaults.pas"));
+    EXPECT_EQ(entries(), QStringList({"ClientPlugin1.pas"}));
+    EXPECT_EQ(buffer, buildProjectText(d)); // the text that failed to be written
+}
+
+TEST_F(FinishTest, SameNameForUnitAndProjectKeepsTheProject) {
+    PluginDescription d;
+    d.edtFileName = path("Both.pas");
+    d.edtProjName = d.edtFileName;
+    std::string buffer;
+    finish(d, buffer);
+    EXPECT_EQ(readFile(d.edtFileName), buildProjectText(d));
+}
+
+TEST_F(FinishTest, NamesThatCannotBeCreatedAreRefusedAsTyped) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const std::string missing = path("no/such/dir/Unit1.pas");
+    const std::string folder = path("folder");
+    const std::string folderSlash = path("folder/");
+    for (const std::string &name : {missing, folder, folderSlash, std::string()})
+        EXPECT_EQ(messageOf(name, "text\r\n"), "Cannot create file " + name);
+    EXPECT_EQ(entries(), QStringList({"folder"}));
+    EXPECT_TRUE(QDir(dir.path() + "/folder").isEmpty());
+}
+
+TEST_F(FinishTest, FifoTargetIsRefusedAndStaysAFifo) {
+    const std::string fifo = path("pipe.pas");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(messageOf(fifo, "text\r\n"), "Cannot create file " + fifo);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(entries(), QStringList({"pipe.pas"}));
+}
+
+TEST_F(FinishTest, SymbolicLinkIsWrittenThroughAndKept) {
+    const std::string target = path("real.pas");
+    const std::string link = path("link.pas");
+    writeFile(target, std::string(3000, 'o'));
+    ASSERT_EQ(::symlink("real.pas", link.c_str()), 0);
+
+    writeGeneratedFile(link, "new\r\n");
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(target), "new\r\n");
+    EXPECT_EQ(entries(), QStringList({"link.pas", "real.pas"}));
+}
+
+TEST_F(FinishTest, ExistingFileKeepsItsMode) {
+    const std::string name = path("Unit1.pas");
+    writeFile(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    writeGeneratedFile(name, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(name), "new");
+}
+
+TEST_F(FinishTest, NewFileGetsTheUsualModeForTheUmask) {
+    const mode_t mask = ::umask(022);
+    const std::string name = path("Unit1.pas");
+    writeGeneratedFile(name, "new");
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A write that fails part-way: a child process limits the size of the files it may write,
+// so the temporary file cannot take the whole text.
+TEST_F(FinishTest, WriteFailingPartWayKeepsTheOldFile) {
+    const std::string name = path("Unit1.pas");
+    const std::string old(20000, 'o');
+    writeFile(name, old);
+    const std::string text(10000, 'n');
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        try {
+            writeGeneratedFile(name, text);
+        } catch (const FileWriteError &e) {
+            ::_exit(std::string(e.what()) == "Stream write error" ? 0 : 2);
+        } catch (...) {
+            ::_exit(4);
+        }
+        ::_exit(1); // reported success
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: other message, 3: setrlimit, 4: other";
+    const std::string after = readFile(name);
+    EXPECT_EQ(after.size(), old.size());
+    EXPECT_TRUE(after == old) << "the old file was changed";
+    EXPECT_EQ(entries(), QStringList({"Unit1.pas"}));
+}
+
+} // namespace
+} // namespace halvex

@@ -1,0 +1,69 @@
+#include "PluginDescription.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace halvex {
+namespace {
+
+struct CutCase {
+    std::string text;
+    std::size_t kept; // bytes that fit in a fixed text
+};
+
+class FixedTextTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(FixedTextTest, KeepsWholeUtf8SequencesWithinTheField) {
+    const CutCase &c = GetParam();
+    EXPECT_EQ(cutUtf8(c.text, kFixedTextSize - 1).size(), c.kept);
+
+    // A field that held a longer text before: everything after the new text is zero again.
+    char field[kFixedTextSize];
+    std::memset(field, 'z', sizeof field);
+    EXPECT_EQ(setFixedText(field, c.text), c.kept == c.text.size());
+    EXPECT_EQ(fixedText(field), c.text.substr(0, c.kept));
+    for (std::size_t i = c.kept; i < kFixedTextSize; ++i)
+        ASSERT_EQ(field[i], '\0') << "byte " << i;
+}
+
+const std::string a252(252, 'a');
+const std::string a253(253, 'a');
+const std::string a254(254, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, FixedTextTest,
+    ::testing::Values(CutCase{"", 0}, CutCase{std::string(255, 'a'), 255},
+                      CutCase{std::string(256, 'a'), 255}, CutCase{std::string(1000, 'a'), 255},
+                      CutCase{a253 + "\xC3\xA9", 255},            // two-byte sequence fits
+                      CutCase{a254 + "\xC3\xA9", 254},            // would be split after 1
+                      CutCase{a253 + "\xE2\x82\xAC", 253},        // three bytes, split after 2
+                      CutCase{a252 + "\xE2\x82\xAC", 255},        // three bytes that fit
+                      CutCase{a252 + "\xF0\x9F\x98\x80", 252},    // four bytes, split after 3
+                      CutCase{a252 + "\xF0\x9F\x98\x80xyz", 252}, // same, text goes on
+                      CutCase{std::string(300, '\x80'), 255},     // not UTF-8: cut at the limit
+                      CutCase{std::string(128, '\xC3') + std::string(128, '\xA9'), 255}));
+
+TEST(FixedTextTest, CutUtf8AtSmallLimits) {
+    EXPECT_EQ(cutUtf8("\xC3\xA9", 1), "");
+    EXPECT_EQ(cutUtf8("a\xE2\x82\xAC", 3), "a");
+    EXPECT_EQ(cutUtf8("a\xE2\x82\xAC", 4), "a\xE2\x82\xAC");
+    EXPECT_EQ(cutUtf8("abc", 0), "");
+}
+
+TEST(FixedTextTest, FieldWithoutZeroIsReadToItsEnd) {
+    char field[kFixedTextSize];
+    std::memset(field, 'q', sizeof field);
+    EXPECT_EQ(fixedText(field), std::string(kFixedTextSize, 'q'));
+}
+
+TEST(FixedTextTest, MenuDefinitionStartsZeroFilled) {
+    const TMenuDefinition menu = makeMenuDefinition("mnuA", "A", -3, "", "");
+    EXPECT_EQ(fixedText(menu.Name), "mnuA");
+    EXPECT_EQ(menu.Position, -3);
+    for (const char *field : {menu.Name, menu.Caption, menu.Hint, menu.ParentName})
+        for (std::size_t i = std::strlen(field); i < kFixedTextSize; ++i)
+            ASSERT_EQ(field[i], '\0');
+}
+
+} // namespace
+} // namespace halvex

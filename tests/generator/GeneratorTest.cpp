@@ -1,0 +1,235 @@
+#include "Generator.h"
+
+#include "StringTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace halvex {
+namespace {
+
+using test::golden;
+using test::toolsDescription;
+
+struct NameCase {
+    std::string fileName;
+    std::string part;
+    std::string module;
+};
+
+class DerivedNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DerivedNameTest, FileNamePartAndModuleName) {
+    const NameCase &c = GetParam();
+    EXPECT_EQ(fileNamePart(c.fileName), c.part);
+    EXPECT_EQ(moduleName(c.fileName), c.module);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DerivedNameTest,
+    ::testing::Values(NameCase{"ClientPlugin1.pas", "ClientPlugin1.pas", "ClientPlugin1"},
+                      NameCase{"C:\\Projects\\ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
+                      NameCase{"/home/me/ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
+                      NameCase{"D:Tools.pas", "Tools.pas", "Tools"},
+                      NameCase{"dir\\sub/mixed.pas", "mixed.pas", "mixed"},
+                      NameCase{"Tools.p", "Tools.p", "Too"}, NameCase{"abcd", "abcd", ""},
+                      NameCase{"C:\\x.p", "x.p", ""}, NameCase{"C:\\Projects\\", "", ""},
+                      NameCase{"/home/me/", "", ""}, NameCase{"    ", "    ", ""},
+                      NameCase{"     ", "     ", " "}, NameCase{"", "", ""}));
+
+TEST(DerivedNameTest, InstanceVariableAndServerStemDropTheFirstCharacter) {
+    EXPECT_EQ(instanceVariableName("TNewPlugin"), "NewPlugin");
+    EXPECT_EQ(instanceVariableName("TX"), "X");
+    EXPECT_EQ(instanceVariableName("T"), "");
+    EXPECT_EQ(instanceVariableName(""), "");
+    EXPECT_EQ(serverStem("TServerShared"), "ServerShared");
+    EXPECT_EQ(serverStem("S"), "");
+}
+
+TEST(FormatTest, ArgumentsAreCopiedUnchangedAndNeverScannedAgain) {
+    EXPECT_EQ(formatText("<%s|%d|%s>", {"%s %d %1 it's 100%", -42, "%d"}),
+              "<%s %d %1 it's 100%|-42|%d>");
+    EXPECT_EQ(formatText("%d %d %d", {0, 7, -2147483647 - 1}), "0 7 -2147483648");
+    // A '%' that starts no placeholder stays, also at the very end.
+    EXPECT_EQ(formatText("50% of %s%", {"x"}), "50% of x%");
+    EXPECT_EQ(formatString(StringId::SCannotCreateFile, {""}), "Cannot create file ");
+}
+
+TEST(FormatTest, MismatchedArgumentsAreProgrammingErrors) {
+    EXPECT_THROW(formatText("%s %s", {"one"}), std::logic_error);
+    EXPECT_THROW(formatText("%s", {"one", "two"}), std::logic_error);
+    EXPECT_THROW(formatText("%d", {"text"}), std::logic_error);
+    EXPECT_THROW(formatText("%s", {3}), std::logic_error);
+}
+
+TEST(StringTableTest, EveryEntryExistsAndBreaksLinesWithCrLf) {
+    for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i) {
+        const auto id = static_cast<StringId>(i);
+        std::string_view text;
+        ASSERT_NO_THROW(text = loadString(id)) << "identifier " << i;
+        EXPECT_FALSE(text.empty()) << "identifier " << i;
+        for (std::size_t p = text.find('\n'); p != std::string_view::npos;
+             p = text.find('\n', p + 1))
+            EXPECT_TRUE(p > 0 && text[p - 1] == '\r') << "bare LF in identifier " << i;
+    }
+}
+
+// Whether the unit text holds this exact line (CR LF terminated, preceded by a line break).
+::testing::AssertionResult hasLine(const std::string &text, const std::string &line) {
+    if (("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line \"" << line << "\" in\n" << text;
+}
+
+TEST(UnitTest, ApostrophesAndPercentSignsInInputsAreCopiedVerbatim) {
+    PluginDescription d = toolsDescription();
+    d.edtPluginName = "Tom's %s";
+    d.lstMenus = {makeMenuDefinition("mnuA", "Don't", -1, "100% %d", ""),
+                  makeMenuDefinition("mnuB", "B's", 2, "", "it's")};
+    d.lstButtons = {{"Bob's %1 Bar", "btnX", -7, "say 'hi' %s"}};
+    const std::string unit = buildUnitText(d);
+
+    EXPECT_TRUE(hasLine(unit, "  mnuA := FService.InsertMenu(-1, nil, 'Don't', mnuAMenuClick);"));
+    EXPECT_TRUE(hasLine(unit, "  mnuA.SetHint(StringToHString('100% %d'));"));
+    EXPECT_TRUE(hasLine(unit, "  mnuFind := FService.FindMenu(StringToHString('it's'));"));
+    EXPECT_TRUE(hasLine(unit, "    mnuB := FService.InsertMenu(2, it's, 'B's', mnuBMenuClick);"));
+    // Written for every menu, also with an empty hint.
+    EXPECT_TRUE(hasLine(unit, "  mnuB.SetHint(StringToHString(''));"));
+    EXPECT_TRUE(
+        hasLine(unit, "  btnX := FService.InsertButton(-7, StringToHString('Bob's %1 Bar'), "));
+    EXPECT_TRUE(hasLine(unit, "    StringToHString('say 'hi' %s'), btnXButtonClick);"));
+    EXPECT_TRUE(hasLine(unit, "  Result := 'Tom's %s';"));
+}
+
+TEST(UnitTest, MenuWithAParentIsGuardedAndItsHintStandsOutside) {
+    PluginDescription d;
+    d.lstMenus = {makeMenuDefinition("mnuRun", "Run", 4, "Runs", "mnuHostTools")};
+    const std::string unit = buildUnitText(d);
+    EXPECT_NE(unit.find("  FService := AService;\r\n"
+                        "\r\n"
+                        "  mnuFind := FService.FindMenu(StringToHString('mnuHostTools'));\r\n"
+                        "  if Assigned(mnuFind) then\r\n"
+                        "    mnuRun := FService.InsertMenu(4, mnuHostTools, 'Run', "
+                        "mnuRunMenuClick);\r\n"
+                        "\r\n"
+                        "  mnuRun.SetHint(StringToHString('Runs'));\r\n"
+                        "\r\n"
+                        "end;\r\n"),
+              std::string::npos)
+        << unit;
+    EXPECT_TRUE(hasLine(unit, "  FService.RemoveMenu(mnuRun);"));
+}
+
+TEST(UnitTest, OneCharacterClassNameGivesAnEmptyInstanceVariable) {
+    PluginDescription d;
+    d.edtClassName = "T";
+    const std::string unit = buildUnitText(d);
+    EXPECT_TRUE(hasLine(unit, "  : T;"));
+    EXPECT_TRUE(hasLine(unit, "  .Free;"));
+    EXPECT_TRUE(hasLine(unit, "   := T.Create(InParams.Service);"));
+}
+
+TEST(UnitTest, ShortOrFolderOnlyUnitFileNamesGiveAnEmptyUnitName) {
+    for (const char *name : {"abcd", "C:\\x.p", "C:\\Projects\\", "    "}) {
+        PluginDescription d;
+        d.edtFileName = name;
+        EXPECT_EQ(buildUnitText(d).rfind("unit ;\r\n\r\ninterface\r\n", 0), 0u) << name;
+    }
+}
+
+TEST(UnitTest, InteractiveWithoutMenusOrButtons) {
+    PluginDescription d = toolsDescription();
+    d.lstMenus.clear();
+    d.lstButtons.clear();
+    d.cgbName = false;
+    d.cgbVersion = false;
+    const std::string unit = buildUnitText(d);
+    EXPECT_NE(unit.find("  FServerShared := TServerShared(AServerShared);\r\n"
+                        "  FServerShared.InsertClient(Self);\r\n"
+                        "\r\n"
+                        "end;\r\n"
+                        "\r\n"
+                        "destructor TToolsPlugin.Destroy;\r\n"
+                        "begin\r\n"
+                        "  FServerShared.RemoveClient(Self);\r\n"
+                        "end;\r\n"
+                        "\r\n"
+                        "\r\n"
+                        "end.\r\n"),
+              std::string::npos)
+        << unit;
+    EXPECT_EQ(unit.find("GetName"), std::string::npos);
+    EXPECT_EQ(unit.find("GetVersion"), std::string::npos);
+}
+
+TEST(UnitTest, InteractiveNamesTheSharedUnitEvenWhenItIsNotCreated) {
+    PluginDescription d = toolsDescription();
+    d.cbCreateShare = false;
+    d.cgbName = false;
+    d.cgbVersion = true;
+    d.SpinEdit3 = -3;
+    const std::string unit = buildUnitText(d);
+    EXPECT_NE(unit.find("uses\r\n  ToolsShared,\r\n  HalvexButton,\r\n"), std::string::npos);
+    EXPECT_TRUE(hasLine(unit, "    function GetVersion: Longint; override;"));
+    EXPECT_TRUE(hasLine(unit, "  Result := -3;"));
+    EXPECT_EQ(unit.find("GetName"), std::string::npos);
+}
+
+TEST(UnitTest, SimpleIgnoresAFilledAdvancedPage) {
+    // The worked example's answers with the style switched back to Simple.
+    PluginDescription d = toolsDescription();
+    d.rbSimple = true;
+    d.rbInteractive = false;
+    const std::string unit = buildUnitText(d);
+    for (const char *absent :
+         {"ToolsShared", "TClientShared", "TServerShared", "ServerShared", "GetName", "GetVersion",
+          "InsertClient", "RemoveClient", "Tools Plugin", "InParams.User"})
+        EXPECT_EQ(unit.find(absent), std::string::npos) << absent;
+    EXPECT_TRUE(hasLine(unit, "  TToolsPlugin = class"));
+    EXPECT_TRUE(hasLine(unit, "    mnuToolsRun := FService.InsertMenu(0, mnuTools, 'Run', "
+                              "mnuToolsRunMenuClick);"));
+
+    // Without lists and with the default names it is exactly the defaults' unit.
+    d.lstMenus.clear();
+    d.lstButtons.clear();
+    d.edtFileName = "ClientPlugin1.pas";
+    d.edtClassName = "TNewPlugin";
+    EXPECT_EQ(buildUnitText(d), golden("simple_defaults.pas"));
+}
+
+TEST(UnitTest, EveryLineEndsWithCrLf) {
+    const std::string unit = buildUnitText(toolsDescription());
+    ASSERT_GE(unit.size(), 2u);
+    EXPECT_EQ(unit.substr(unit.size() - 6), "end.\r\n");
+    for (std::size_t p = unit.find('\n'); p != std::string::npos; p = unit.find('\n', p + 1))
+        ASSERT_EQ(unit[p - 1], '\r') << "at byte " << p;
+}
+
+TEST(UnitTest, NeitherStyleSelectedGivesNoText) {
+    PluginDescription d;
+    d.rbSimple = false;
+    EXPECT_EQ(buildUnitText(d), "");
+}
+
+TEST(ProjectTest, NamesTheUnitByItsFileNamePartOnly) {
+    PluginDescription d;
+    d.edtFileName = "/home/me/src/Addin.pas";
+    d.edtProjName = "/elsewhere/Lib.dpr";
+    EXPECT_EQ(buildProjectText(d), "library Lib;\r\n\r\nuses\r\n  Addin in 'Addin.pas';\r\n\r\n"
+                                   "{$R *.RES}\r\n\r\nbegin\r\nend.\r\n");
+}
+
+TEST(SharedUnitTest, NameAndVersionFollowTheirBoxesInEitherStyle) {
+    PluginDescription d; // Simple style
+    d.cgbVersion = true;
+    const std::string shared = buildSharedUnitText(d);
+    EXPECT_NE(shared.find("  public\r\n    function GetVersion: Longint; virtual; abstract;\r\n"
+                          "  end;\r\n"),
+              std::string::npos)
+        << shared;
+    EXPECT_EQ(shared.find("GetName"), std::string::npos);
+}
+
+} // namespace
+} // namespace halvex
