@@ -211,6 +211,10 @@ struct CheckCase {
     const char *message; // nullptr: the answers pass
 };
 
+void PrintTo(const CheckCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
 class GeneratorCliChecks : public GeneratorCli, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(GeneratorCliChecks, StopsWithTheWizardsMessage) {
@@ -269,6 +273,10 @@ struct BadInputCase {
     const char *input;
     const char *message; // the whole of standard error after the program name
 };
+
+void PrintTo(const BadInputCase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 class GeneratorCliBadInput : public GeneratorCli,
                              public ::testing::WithParamInterface<BadInputCase> {};
