@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace halvex {
@@ -132,15 +131,18 @@ void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const int W = captionWidth();
 
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
+    // An etched frame: a shadow line with a highlight line one pixel right and below it, with
+    // slightly rounded corners.
     const int top = frameTop();
-    frame.rect = QRect(0, top, width(), height() - top);
-    frame.lineWidth = 1;
-    frame.midLineWidth = 0;
-    frame.features = QStyleOptionFrame::None;
-    frame.frameShape = QFrame::Box;
-    style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+    const QRectF frame(0.5, top + 0.5, width() - 2, height() - top - 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette().color(QPalette::Light), 1));
+    painter.drawRoundedRect(frame.translated(1, 1), 3, 3);
+    painter.setPen(QPen(palette().color(QPalette::Window).darker(128), 1));
+    painter.drawRoundedRect(frame, 3, 3);
+    painter.restore();
 
     // Clears the frame line behind the caption, whatever the caption's length.
     painter.fillRect(captionFillRect(W), palette().color(backgroundRole()));
@@ -169,6 +171,8 @@ void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
         QStyleOptionFocusRect focusFrame;
         focusFrame.initFrom(this);
         focusFrame.rect = focusFrameRect(W);
+        // Shown however the focus came, not only after a Tab as some styles prefer.
+        focusFrame.state |= QStyle::State_KeyboardFocusChange;
         focusFrame.backgroundColor = palette().color(backgroundRole());
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focusFrame, &painter, this);
     }
