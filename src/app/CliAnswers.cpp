@@ -96,7 +96,11 @@ private:
         TMenuDefinition menu;
         if (object.contains("position"))
             menu.Position = toInt32(object.value("position"), path + ".position");
-        const std::string menuName = path + (name.empty() ? "" : " \"" + name + "\"");
+        // The name helps find the menu; a name long enough to be cut itself is shortened.
+        std::string shownName(cutUtf8(name, 40));
+        if (shownName.size() < name.size())
+            shownName += "...";
+        const std::string menuName = path + (name.empty() ? "" : " \"" + shownName + "\"");
         setMenuText(menu.Name, name, menuName, "name");
         setMenuText(menu.Caption, caption, menuName, "caption");
         setMenuText(menu.Hint, hint, menuName, "hint");
@@ -262,10 +266,12 @@ const char *boolText(bool value) {
 
 PluginDescription parseAnswers(const QByteArray &json, const std::string &sourceName,
                                std::vector<std::string> &warnings) {
+    // Editors on some systems start UTF-8 files with a byte-order mark; JSON itself has none.
+    const QByteArray text = json.startsWith("\xEF\xBB\xBF") ? json.mid(3) : json;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
-        const TextPosition at = textPosition(json, error.offset);
+        const TextPosition at = textPosition(text, error.offset);
         throw AnswersError(sourceName + ":" + std::to_string(at.line) + ":" +
                            std::to_string(at.column) +
                            ": malformed JSON: " + error.errorString().toStdString());

@@ -154,9 +154,21 @@ TEST_F(GeneratorCli, PrintedDefaultsFedBackGiveTheDefaultFiles) {
 }
 
 TEST_F(GeneratorCli, EmptyAnswersFileGivesTheDefaultFiles) {
-    const RunResult r = run({"--answers", QString::fromStdString(exampleAnswers("defaults.json"))});
+    const RunResult r =
+        run({"--answers=" + QString::fromStdString(exampleAnswers("defaults.json"))});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(file("ClientPlugin1.pas"), buildUnitText(PluginDescription{}));
+}
+
+TEST_F(GeneratorCli, ByteOrderMarkIsSkipped) {
+    const RunResult r = runAnswers("\xEF\xBB\xBF{\n\"className\": \"TMarked\"}");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(file("ClientPlugin1.pas").find("  TMarked = class\r\n"), std::string::npos);
+
+    // Line and column still count from the first character after the mark.
+    const RunResult bad = runAnswers("\xEF\xBB\xBF{\n\"className\" 1}");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err.rfind("halvex-plugin-gen: <stdin>:2:", 0), 0u) << bad.err;
 }
 
 TEST_F(GeneratorCli, LongMenuTextIsCutOnACharacterBoundaryWithAWarning) {
