@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QTextBrowser;
+class QToolButton;
+
+namespace halvex {
+
+// The help window: the pages of one help file, a contents list beside them and back/forward
+// through the pages visited. It is not modal and there is one per application, reused and
+// raised on each request. Help files are shipped as Qt resources; "name.hlp" is looked up
+// under :/help/name/, with the contents in index.html and topic n in n.html.
+class HelpViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    // The application's viewer, created on first use. It is destroyed with the application.
+    static HelpViewer *instance();
+    ~HelpViewer() override;
+    // The viewer if one was created and still lives, else null.
+    static HelpViewer *existingInstance();
+    // The handler the wizard's modal services use: opens the viewer on owner's window at topic.
+    static void showHelp(QWidget *owner, const QString &helpFile, int topic);
+
+    // Shows topic of helpFile; an unknown topic shows the contents with a note. Returns
+    // whether the topic exists.
+    bool openTopic(const QString &helpFile, int topic);
+    void openContents(const QString &helpFile);
+
+    // The topic shown, or -1 on the contents page or with nothing shown.
+    int currentTopic() const;
+    QString currentTitle() const;
+    // The note above the page, empty when none is shown.
+    QString note() const;
+    QString helpFile() const { return m_helpFile; }
+    // Topic numbers of the current help file, ascending.
+    QList<int> topics() const { return m_topics; }
+
+    // The resource folder of a help file, or empty when it is not shipped.
+    static QString folderOf(const QString &helpFile);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit HelpViewer(QWidget *parent = nullptr);
+
+    bool loadHelpFile(const QString &helpFile);
+    void showNote(const QString &text);
+    void attachTo(QWidget *owner);
+    void detach();
+    void syncToSource(const QUrl &url);
+
+    QString m_helpFile;
+    QString m_folder;
+    QList<int> m_topics;
+    QPointer<QWidget> m_ownerWindow;
+
+    QToolButton *m_back = nullptr;
+    QToolButton *m_forward = nullptr;
+    QToolButton *m_home = nullptr;
+    QLabel *m_note = nullptr;
+    QListWidget *m_contents = nullptr;
+    QTextBrowser *m_browser = nullptr;
+};
+
+} // namespace halvex
