@@ -94,6 +94,10 @@ public:
         addButtons(grid);
         addEdits(grid);
         addGroupBoxes(grid);
+        // What the controls report, for trying them by hand.
+        status_ = new QLabel(QStringLiteral("Click a control or press Enter in an edit."), this);
+        status_->setForegroundRole(QPalette::PlaceholderText);
+        grid->addWidget(status_, grid->rowCount(), 0, 1, 4);
     }
 
     const std::vector<Sample> &samples() const { return samples_; }
@@ -126,6 +130,8 @@ private:
 
     THalvexButton *newButton(QWidget *parent, int left) {
         auto *button = new THalvexButton(&owner_, parent);
+        connect(button, &THalvexButton::OnClick, this,
+                [this] { report(QStringLiteral("Toolbar button OnClick")); });
         button->SetLeft(left);
         button->SetTop(8);
         return button;
@@ -192,6 +198,11 @@ private:
         auto *edit = new THalvexButtonEdit(frame);
         edit->setGeometry(8, 8, 401, 21);
         edit->setText(text);
+        edit->SetUseEnter(true);
+        connect(edit, &THalvexButtonEdit::OnButtonClick, this,
+                [this, edit] { report(QStringLiteral("OnButtonClick: ") + edit->text()); });
+        connect(edit, &THalvexButtonEdit::OnClick, this,
+                [this] { report(QStringLiteral("OnClick in the text")); });
         return edit;
     }
 
@@ -236,6 +247,11 @@ private:
         auto *edit = new QLineEdit(QStringLiteral("Plugin"), box);
         edit->setGeometry(8, 40, 177, 21);
         box->SetAutoDisable(true);
+        connect(box, &THalvexCheckGroupBox::OnClick, this, [this, box] {
+            report(QStringLiteral("OnClick: \"%1\" is %2")
+                       .arg(box->Caption(), box->Checked() ? QStringLiteral("checked")
+                                                           : QStringLiteral("unchecked")));
+        });
         return box;
     }
 
@@ -267,7 +283,7 @@ private:
         QWidget *group = addFrame(grid, 7, 1, QStringLiteral("Exclusive pair (group 1)"),
                                   QSize(193 * 2 + 8, 73));
         grid->addWidget(group->parentWidget(), 7, 1, 1, 3, Qt::AlignTop | Qt::AlignLeft);
-        THalvexCheckGroupBox *left = newBox(group, QStringLiteral("Plugin && Name"));
+        THalvexCheckGroupBox *left = newBox(group, QStringLiteral("Name & Version"));
         THalvexCheckGroupBox *right = newBox(group, QStringLiteral("Plugin Version"));
         right->move(8 + 193 + 8, 8);
         left->SetGroupIndex(1);
@@ -278,7 +294,10 @@ private:
     }
 
     Component owner_;
+    void report(const QString &what) { status_->setText(what); }
+
     std::vector<Sample> samples_;
+    QLabel *status_ = nullptr;
 };
 
 // build/bin/controls-gallery writes to build/screenshots; elsewhere to ./screenshots.
