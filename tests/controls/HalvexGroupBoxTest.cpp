@@ -333,3 +333,13 @@ TEST_F(GroupBoxTest, CaptionIsDrawnLiterallyWithoutAccelerator) {
     const QRect caption(22, 2, W, 13);
     EXPECT_NE(withAmpersand.copy(caption), without.copy(caption));
 }
+
+TEST_F(GroupBoxTest, CaptionAcceleratorFocusesTheFirstChildThatTakesFocus) {
+    first->SetCaption(QStringLiteral("Plugin &Name"));
+    first->SetChecked(true);
+    auto *edit = first->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+
+    QTest::keyClick(other, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(edit->hasFocus());
+}
