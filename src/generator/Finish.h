@@ -17,8 +17,9 @@ public:
 };
 
 // Writes text to fileName as typed (relative names from the current directory) through a
-// temporary file and a rename, so a failed write leaves the old file as it was.
-// Throws FileWriteError.
+// temporary file and a rename, so a failed write leaves the old file as it was (and its
+// mode). A symbolic link is written through; a target that exists but is no regular file
+// (directory, FIFO, device) is refused. Throws FileWriteError.
 void writeGeneratedFile(const std::string &fileName, const std::string &text);
 
 struct FinishResult {
