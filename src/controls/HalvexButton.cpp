@@ -421,9 +421,12 @@ void THalvexButton::paintButton(QPainter &painter) {
         image = glyphImage(0);
     }
 
-    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-    const QSize textSize =
-        text().isEmpty() ? QSize() : fontMetrics().size(Qt::TextShowMnemonic, text());
+    // "&" marks a mnemonic; whether it is underlined is the desktop style's choice.
+    const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    const int flags = Qt::AlignCenter | mnemonic;
+    const QSize textSize = text().isEmpty() ? QSize() : fontMetrics().size(mnemonic, text());
     QRect glyphRect;
     QRect textRect;
     LayoutContent(size(), image.isNull() ? QSize() : image.deviceIndependentSize().toSize(),
