@@ -176,18 +176,23 @@ QString TPluginWizard::applicationTitle() {
 
 void TPluginWizard::createForm() {
     setWindowTitle(QStringLiteral("Halvex Addin Manager Plugin Wizard"));
+    // The layout was drawn for a narrow 8-point face; where that face is missing, a condensed
+    // sans keeps the captions inside their fixed-size buttons.
     QFont f = font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
+                   QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     setFont(f);
     setFixedSize(441, 304);
     move(251, 110);
 
     PageControl = place(new QStackedWidget(this), "PageControl", 8, 8, 425, 257);
-    PageControl->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    // Pages sit 4 pixels inside the frame, as tab sheets do.
-    const int inset = std::max(0, 4 - PageControl->frameWidth());
-    PageControl->setContentsMargins(inset, inset, inset, inset);
+    // Pages sit 4 pixels inside the frame, as tab sheets do, whatever the style; the margins
+    // include the frame's own line.
+    PageControl->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PageControl->setLineWidth(1);
+    PageControl->setContentsMargins(4, 4, 4, 4);
     PageControl->setProperty(kHelpContext, 20);
     pgStyle = page(PageControl, "pgStyle", QStringLiteral("Style"), 10);
     pgButtons = page(PageControl, "pgButtons", QStringLiteral("Buttons"), 20);
@@ -495,13 +500,18 @@ int TPluginWizard::previousPageIndex(int page, bool simple) {
 void TPluginWizard::updateNavigation() {
     const Navigation nav = navigationFor(activePageIndex(), isSimple());
     QPushButton *defaultButton = nav.finishIsDefault ? btnFinish : btnNext;
+    QPushButton *otherButton = nav.finishIsDefault ? btnNext : btnFinish;
     defaultButton->setEnabled(true);
+    // A focused push button is the dialog's default only for the while; dropping the flag
+    // first makes setDefault name this one the default that comes back after it.
+    otherButton->setDefault(false);
+    defaultButton->setDefault(false);
+    defaultButton->setDefault(true);
     // A navigation button about to be disabled hands the focus to the default button, so
     // that Enter and Space keep walking.
     QWidget *focus = QApplication::focusWidget();
     if ((focus == btnPrevious && !nav.previousEnabled) || (focus == btnNext && !nav.nextEnabled))
         defaultButton->setFocus(Qt::OtherFocusReason);
-    defaultButton->setDefault(true);
     btnPrevious->setEnabled(nav.previousEnabled);
     btnNext->setEnabled(nav.nextEnabled);
     btnFinish->setEnabled(nav.finishEnabled);

@@ -1,0 +1,477 @@
+// The button editor with its toolbar preview, the menu editor, and what of both reaches the
+// generated unit.
+#include "Generator.h"
+#include "StringTable.h"
+#include "WizardFormFixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using namespace wizardtest;
+
+namespace {
+
+const QString kNameTaken = QStringLiteral("A Button with the same name already exists");
+
+std::vector<std::string> buttonNames(const halvex::PluginDescription &d) {
+    std::vector<std::string> names;
+    for (const auto &b : d.lstButtons)
+        names.push_back(b.Name);
+    return names;
+}
+
+} // namespace
+
+class WizardButtons : public WizardForm {
+protected:
+    void SetUp() override {
+        WizardForm::SetUp();
+        walkTo(TPluginWizard::kButtons);
+    }
+    QListWidget *list() { return child<QListWidget>("lstButtons"); }
+    int previewCount() {
+        return child<QWidget>("Panel1")->findChildren<halvex::THalvexButton *>().size();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Add
+
+struct RefusedName {
+    const char *label;
+    const char *earlier; // a button added first, or nullptr
+    const char *answer;
+};
+
+class WizardRefusedName : public WizardButtons,
+                          public ::testing::WithParamInterface<RefusedName> {};
+
+TEST_P(WizardRefusedName, IsRefusedWithOneMessageAndNothingAdded) {
+    const RefusedName &c = GetParam();
+    if (c.earlier)
+        addButton(QString::fromLatin1(c.earlier));
+    const int before = list()->count();
+    services.clearCalls();
+
+    addButton(QString::fromLatin1(c.answer));
+
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kNameTaken);
+    EXPECT_EQ(shown[0].flags, halvex::mb::OK);
+    EXPECT_EQ(shown[0].caption, TPluginWizard::applicationTitle());
+    EXPECT_EQ(list()->count(), before);
+    EXPECT_EQ(previewCount(), before);
+    EXPECT_EQ(form->description().lstButtons.size(), static_cast<size_t>(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WizardRefusedName,
+    ::testing::Values(RefusedName{"LeadingDigit", nullptr, "1abc"},
+                      RefusedName{"Blank", nullptr, "a b"},
+                      RefusedName{"ControlName", nullptr, "Edit1"},
+                      RefusedName{"ControlNameOtherCase", nullptr, "edit1"},
+                      RefusedName{"ListName", nullptr, "lstButtons"},
+                      RefusedName{"DialogComponent", nullptr, "od"},
+                      RefusedName{"ManagerComponent", nullptr, "halvexaddinmanager1"},
+                      RefusedName{"PageName", nullptr, "PGMENUS"},
+                      RefusedName{"CaseTwinOfEarlierButton", "btnOpen", "BTNOPEN"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(WizardButtons, DefaultEmptyOrCancelledAnswerIsIgnoredSilently) {
+    addButton(QStringLiteral("btn"));
+    addButton(QString());
+    services.pushInputCancel();
+    click("Button3");
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(messages().empty());
+
+    const auto asked = services.callsOf(Kind::InputBox);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Add Button"));
+    EXPECT_EQ(asked[0].prompt, QStringLiteral("Enter the name of the new button"));
+    EXPECT_EQ(asked[0].initial, QStringLiteral("btn"));
+
+    // Only the exact text is ignored.
+    addButton(QStringLiteral("BTN"));
+    EXPECT_EQ(buttonNames(form->description()), std::vector<std::string>{"BTN"});
+}
+
+TEST_F(WizardButtons, ThreeButtonsStandInARowAndADeletionLeavesAGapTheNextAddCloses) {
+    addButton(QStringLiteral("btnA"));
+    addButton(QStringLiteral("btnB"));
+    addButton(QStringLiteral("btnC"));
+    auto *a = previewButton("btnA");
+    auto *b = previewButton("btnB");
+    auto *c = previewButton("btnC");
+    ASSERT_TRUE(a && b && c);
+    const int w = a->width();
+    EXPECT_EQ(a->Position(), 0);
+    EXPECT_EQ(b->Position(), 1);
+    EXPECT_EQ(c->Position(), 2);
+    EXPECT_EQ(a->pos(), QPoint(0, 0));
+    EXPECT_EQ(b->pos(), QPoint(w, 0));
+    EXPECT_EQ(c->pos(), QPoint(2 * w, 0));
+    EXPECT_EQ(child<QWidget>("Panel1")->size(), QSize(3 * w, a->height()));
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_TRUE(list()->selectedItems().isEmpty()) << "a new entry is not selected";
+
+    clickEntry("lstButtons", 0);
+    services.pushMessageBoxResult(halvex::id::YES);
+    click("Button4");
+    EXPECT_EQ(previewButton("btnA"), nullptr);
+    EXPECT_EQ(b->Position(), 1);
+    EXPECT_EQ(c->Position(), 2);
+    EXPECT_EQ(b->pos(), QPoint(w, 0)) << "the gap stays until the next arrangement";
+    EXPECT_EQ(c->pos(), QPoint(2 * w, 0));
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+
+    child<QLineEdit>("Edit2")->setText(QStringLiteral("Tools"));
+    addButton(QStringLiteral("btnD"));
+    auto *d = previewButton("btnD");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Position(), 2) << "a new button takes its list index";
+    EXPECT_EQ(b->pos(), QPoint(0, 0));
+    // btnC and btnD share position 2, in no fixed order, after btnB.
+    EXPECT_EQ(std::min(c->x(), d->x()), w);
+    EXPECT_EQ(std::max(c->x(), d->x()), 2 * w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Select, edit, delete
+
+TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
+    addButton(QStringLiteral("btnOpen"));
+    child<QLineEdit>("Edit2")->setText(QStringLiteral("File Toolbar"));
+    addButton(QStringLiteral("btnSave"));
+
+    clickEntry("lstButtons", 0);
+    EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QStringLiteral("btnOpen"));
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 0);
+    EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("Standard Toolbar"));
+
+    QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("Open a file"));
+    clickEntry("lstButtons", 1);
+    EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("File Toolbar"));
+    EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
+    clickEntry("lstButtons", 0);
+    EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QStringLiteral("Open a file"));
+    EXPECT_EQ(previewButton("btnOpen")->Hint(), QStringLiteral("Open a file"));
+
+    auto *toolbar = child<QLineEdit>("Edit2");
+    toolbar->selectAll();
+    QTest::keyClicks(toolbar, QStringLiteral("Main"));
+    EXPECT_EQ(list()->currentRow(), 0) << "the entry stays selected";
+
+    auto *position = child<QSpinBox>("SpinEdit1");
+    position->setValue(1000);
+    const auto d = form->description();
+    ASSERT_EQ(d.lstButtons.size(), 2u);
+    EXPECT_EQ(d.lstButtons[0].toolbarName, "Main");
+    EXPECT_EQ(d.lstButtons[0].Position, 1000);
+    EXPECT_EQ(d.lstButtons[0].Hint, "Open a file");
+    EXPECT_EQ(d.lstButtons[1].toolbarName, "File Toolbar");
+    // Position 1000 puts btnOpen after btnSave.
+    EXPECT_EQ(previewButton("btnSave")->x(), 0);
+    EXPECT_EQ(previewButton("btnOpen")->x(), previewButton("btnSave")->width());
+
+    position->setValue(-5);
+    EXPECT_EQ(form->description().lstButtons[0].Position, -5);
+    EXPECT_EQ(position->value(), -5) << "no lower limit";
+    EXPECT_EQ(previewButton("btnOpen")->x(), previewButton("btnSave")->width())
+        << "a negative position takes the button out of the row where it stands";
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WizardButtons, NameFieldRenamesOnlyToAValidUnusedName) {
+    addButton(QStringLiteral("btnOpen"));
+    addButton(QStringLiteral("btnSave"));
+    clickEntry("lstButtons", 0);
+    QPointer<halvex::THalvexButton> button = previewButton("btnOpen");
+    auto *name = child<QLineEdit>("Edit1");
+
+    name->setText(QStringLiteral("btnLoad"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnLoad"));
+    EXPECT_EQ(button->Name(), "btnLoad");
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("btnLoad"));
+
+    for (const char *refused : {"btnsave", "Edit1", "1st", "has blank", ""}) {
+        name->setText(QString::fromLatin1(refused));
+        EXPECT_EQ(button->Caption(), QString::fromLatin1(refused));
+        EXPECT_EQ(button->Name(), "btnLoad") << refused;
+    }
+    name->setText(QStringLiteral("BTNLOAD")); // its own name in other letters
+    EXPECT_EQ(button->Name(), "BTNLOAD");
+    EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"BTNLOAD", "btnSave"}));
+    EXPECT_TRUE(messages().empty()) << "no message while typing";
+}
+
+TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
+    addButton(QStringLiteral("btnOpen"));
+    click("Button4"); // nothing selected: no question
+    EXPECT_TRUE(messages().empty());
+
+    clickEntry("lstButtons", 0);
+    services.pushMessageBoxResult(halvex::id::NO);
+    click("Button4");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Are you sure you want to delete the button ?"));
+    EXPECT_EQ(messages()[0].flags, halvex::mb::YESNO | halvex::mb::ICONQUESTION);
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_NE(previewButton("btnOpen"), nullptr);
+
+    services.pushMessageBoxResult(halvex::id::YES);
+    click("Button4");
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(previewButton("btnOpen"), nullptr);
+    EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QString());
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+}
+
+TEST_F(WizardButtons, DeletingOneOfSeveralSelectsNoNeighbourAndLeavesItUntouched) {
+    addButton(QStringLiteral("btnA"));
+    addButton(QStringLiteral("btnB"));
+    clickEntry("lstButtons", 0);
+    QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("hint of A"));
+    services.pushMessageBoxResult(halvex::id::YES);
+    click("Button4");
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    // The cleared fields did not reach the remaining button.
+    const auto d = form->description();
+    ASSERT_EQ(d.lstButtons.size(), 1u);
+    EXPECT_EQ(d.lstButtons[0].Name, "btnB");
+    EXPECT_EQ(d.lstButtons[0].toolbarName, "Standard Toolbar");
+    EXPECT_EQ(d.lstButtons[0].Position, 1);
+}
+
+TEST_F(WizardButtons, WithoutSelectionTheToolbarFieldOnlyFeedsTheNextAdd) {
+    addButton(QStringLiteral("btnA"));
+    child<QLineEdit>("Edit2")->setText(QStringLiteral("Other"));
+    child<QLineEdit>("Edit3")->setText(QStringLiteral("ignored"));
+    addButton(QStringLiteral("btnB"));
+    const auto d = form->description();
+    EXPECT_EQ(d.lstButtons[0].toolbarName, "Standard Toolbar");
+    EXPECT_EQ(d.lstButtons[0].Hint, "");
+    EXPECT_EQ(d.lstButtons[1].toolbarName, "Other");
+}
+
+TEST_F(WizardButtons, PreviewButtonsAreOwnedByTheFormAndGoWithIt) {
+    addButton(QStringLiteral("btnOpen"));
+    QPointer<halvex::THalvexButton> button = previewButton("btnOpen");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->Owner(), static_cast<halvex::Component *>(form.get()));
+    EXPECT_EQ(button->parentWidget(), child<QWidget>("Panel1"));
+    EXPECT_TRUE(button->ShowHint());
+    EXPECT_TRUE(button->AlignTopLeft());
+    form.reset();
+    EXPECT_TRUE(button.isNull());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+class WizardMenus : public WizardForm {
+protected:
+    void SetUp() override {
+        WizardForm::SetUp();
+        walkTo(TPluginWizard::kMenus);
+    }
+    QListWidget *list() { return child<QListWidget>("lstMenus"); }
+    halvex::TMenuDefinition record(int i) { return form->description().lstMenus.at(i); }
+};
+
+TEST_F(WizardMenus, AddDerivesCaptionAndHintFromTheName) {
+    struct Case {
+        const char *answer, *caption, *hint;
+    };
+    const Case cases[] = {
+        {"mnuFile", "File", "File Menu"},
+        {"FileMenu", "eMenu", "eMenu Menu"}, // the first three go whatever they are
+        {"MNU", "", " Menu"},
+        {"mnuFile", "File", "File Menu"}, // a repeated name is a second entry
+        {"mnu Edit", " Edit", " Edit Menu"},
+    };
+    for (const Case &c : cases)
+        addMenu(QString::fromLatin1(c.answer));
+    ASSERT_EQ(list()->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(cases[i].answer);
+        const auto r = record(i);
+        EXPECT_EQ(halvex::fixedText(r.Name), cases[i].answer);
+        EXPECT_EQ(halvex::fixedText(r.Caption), cases[i].caption);
+        EXPECT_EQ(halvex::fixedText(r.Hint), cases[i].hint);
+        EXPECT_EQ(halvex::fixedText(r.ParentName), "");
+        EXPECT_EQ(r.Position, 0);
+        EXPECT_EQ(list()->item(i)->text(), QString::fromLatin1(cases[i].answer));
+    }
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_TRUE(messages().empty());
+
+    const auto asked = services.callsOf(Kind::InputBox);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("New Menu"));
+    EXPECT_EQ(asked[0].prompt, QStringLiteral("Enter the name of the new menu"));
+    EXPECT_EQ(asked[0].initial, QStringLiteral("mnu"));
+}
+
+TEST_F(WizardMenus, DefaultEmptyOrCancelledAnswerAddsNothing) {
+    addMenu(QStringLiteral("mnu"));
+    addMenu(QString());
+    services.pushInputCancel();
+    click("Button7");
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WizardMenus, SelectionFillsTheFieldsAndEditsActOnTheRecord) {
+    addMenu(QStringLiteral("mnuFile"));
+    addMenu(QStringLiteral("mnuEdit"));
+    clickEntry("lstMenus", 1);
+    EXPECT_EQ(child<QLineEdit>("Edit7")->text(), QStringLiteral("mnuEdit"));
+    EXPECT_EQ(child<QLineEdit>("Edit6")->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(child<QLineEdit>("Edit5")->text(), QStringLiteral("Edit Menu"));
+    EXPECT_EQ(child<QLineEdit>("Edit4")->text(), QString());
+
+    child<QLineEdit>("Edit6")->setText(QStringLiteral("&Edit"));
+    child<QLineEdit>("Edit5")->setText(QStringLiteral("Editing commands"));
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("mnuFile"));
+    child<QSpinBox>("SpinEdit2")->setValue(-3);
+    child<QLineEdit>("Edit7")->setText(QStringLiteral("mnuEditing"));
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("mnuEditing"));
+    EXPECT_EQ(list()->currentRow(), 1);
+
+    const auto r = record(1);
+    EXPECT_EQ(halvex::fixedText(r.Name), "mnuEditing");
+    EXPECT_EQ(halvex::fixedText(r.Caption), "&Edit");
+    EXPECT_EQ(halvex::fixedText(r.Hint), "Editing commands");
+    EXPECT_EQ(halvex::fixedText(r.ParentName), "mnuFile");
+    EXPECT_EQ(r.Position, -3);
+    EXPECT_EQ(halvex::fixedText(record(0).Name), "mnuFile") << "the other record is untouched";
+
+    clickEntry("lstMenus", 0);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), 0);
+    clickEntry("lstMenus", 1);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), -3);
+}
+
+TEST_F(WizardMenus, TypedBlanksAreDroppedFromTheNameButPastedOnesStay) {
+    addMenu(QStringLiteral("mnuFile"));
+    clickEntry("lstMenus", 0);
+    auto *name = child<QLineEdit>("Edit7");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("mnu Open File"));
+    EXPECT_EQ(name->text(), QStringLiteral("mnuOpenFile"));
+
+    QApplication::clipboard()->setText(QStringLiteral(" Now"));
+    name->end(false);
+    name->paste();
+    EXPECT_EQ(name->text(), QStringLiteral("mnuOpenFile Now"));
+    EXPECT_EQ(halvex::fixedText(record(0).Name), "mnuOpenFile Now");
+
+    // Other fields take blanks as typed.
+    auto *caption = child<QLineEdit>("Edit6");
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Open File"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Open File"));
+}
+
+TEST_F(WizardMenus, OverlongTextIsCutToTheFieldOnACharacterBoundary) {
+    // 127 two-byte characters and one more: 256 bytes, one over the field.
+    const QString longName = QStringLiteral("mnu") + QString(127, QChar(0x00e9));
+    addMenu(longName);
+    const auto r = record(0);
+    const std::string name = halvex::fixedText(r.Name);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(QString::fromStdString(name), longName.left(longName.size() - 1));
+    EXPECT_EQ(r.Name[255], '\0');
+
+    clickEntry("lstMenus", 0);
+    child<QLineEdit>("Edit5")->setText(QString(300, QLatin1Char('h')));
+    EXPECT_EQ(halvex::fixedText(record(0).Hint), std::string(255, 'h'));
+}
+
+TEST_F(WizardMenus, DeleteAsksAndLeavesListAndFieldsEmpty) {
+    addMenu(QStringLiteral("mnuFile"));
+    clickEntry("lstMenus", 0);
+    services.pushMessageBoxResult(halvex::id::NO);
+    click("Button8");
+    EXPECT_EQ(list()->count(), 1);
+
+    services.pushMessageBoxResult(halvex::id::YES);
+    click("Button8");
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Are you sure you want to delete the Menu ?"));
+    EXPECT_EQ(shown[1].flags, halvex::mb::YESNO | halvex::mb::ICONQUESTION);
+    EXPECT_EQ(list()->count(), 0);
+    for (const char *field : {"Edit4", "Edit5", "Edit6", "Edit7"})
+        EXPECT_EQ(child<QLineEdit>(field)->text(), QString()) << field;
+    EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What reaches the generated unit
+
+TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
+    walkTo(TPluginWizard::kButtons);
+    addButton(QStringLiteral("btnOpen"));
+    addButton(QStringLiteral("btnSave"));
+    clickEntry("lstButtons", 1);
+    child<QLineEdit>("Edit3")->setText(QStringLiteral("Save it"));
+    child<QSpinBox>("SpinEdit1")->setValue(7);
+    child<QLineEdit>("Edit2")->setText(QStringLiteral("Files"));
+    walkTo(TPluginWizard::kMenus);
+    addMenu(QStringLiteral("mnuTools"));
+    addMenu(QStringLiteral("mnuRun"));
+    clickEntry("lstMenus", 1);
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("mnuTools"));
+    child<QSpinBox>("SpinEdit2")->setValue(2);
+    walkTo(TPluginWizard::kSettings);
+    const QString unit = dir.filePath(QStringLiteral("ToolsAddin.pas"));
+    child<QLineEdit>("edtFileName")->setText(unit);
+    child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("ToolsProject.dpr")));
+    child<QLineEdit>("edtClassName")->setText(QStringLiteral("TToolsAddin"));
+    click("btnFinish");
+    ASSERT_TRUE(messages().empty()) << messages()[0].text.toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    // The same description built by hand, not read back from the form.
+    halvex::PluginDescription expected;
+    expected.rbSimple = false;
+    expected.rbInteractive = true;
+    expected.lstButtons = {{"Standard Toolbar", "btnOpen", 0, ""},
+                           {"Files", "btnSave", 7, "Save it"}};
+    expected.lstMenus.resize(2);
+    halvex::setFixedText(expected.lstMenus[0].Name, "mnuTools");
+    halvex::setFixedText(expected.lstMenus[0].Caption, "Tools");
+    halvex::setFixedText(expected.lstMenus[0].Hint, "Tools Menu");
+    halvex::setFixedText(expected.lstMenus[1].Name, "mnuRun");
+    halvex::setFixedText(expected.lstMenus[1].Caption, "Run");
+    halvex::setFixedText(expected.lstMenus[1].Hint, "Run Menu");
+    halvex::setFixedText(expected.lstMenus[1].ParentName, "mnuTools");
+    expected.lstMenus[1].Position = 2;
+    expected.edtClassName = "TToolsAddin";
+    expected.edtFileName = unit.toStdString();
+    expected.edtProjName = dir.filePath(QStringLiteral("ToolsProject.dpr")).toStdString();
+
+    QFile written(unit);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), halvex::buildUnitText(expected));
+    // The hidden memo ends with the lines of the last text built: the project.
+    EXPECT_EQ(child<QPlainTextEdit>("Memo1")->toPlainText(),
+              QString::fromStdString(halvex::buildProjectText(expected))
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}

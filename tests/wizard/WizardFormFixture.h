@@ -1,0 +1,93 @@
+#pragma once
+
+#include "HalvexButton.h"
+#include "PluginWizard.h"
+#include "ScriptedModalServices.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace wizardtest {
+
+using Kind = halvex::ScriptedModalServices::CallKind;
+
+// One application for the whole program; another test file may have made it already.
+inline void ensureApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "wizard_tests";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// A real wizard form on the offscreen platform, shown and active, answering its modal
+// questions from a script.
+class WizardForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        form = std::make_unique<TPluginWizard>(services);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override { form.reset(); }
+
+    template <class T = QWidget> T *child(const char *name) const {
+        T *w = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << "no control named " << name;
+        return w;
+    }
+
+    void click(const char *buttonName) {
+        QTest::mouseClick(child<QPushButton>(buttonName), Qt::LeftButton);
+    }
+
+    // Adds a preview button through the input box, answered with `name`.
+    void addButton(const QString &name) {
+        services.pushInputAnswer(name);
+        click("Button3");
+    }
+    void addMenu(const QString &name) {
+        services.pushInputAnswer(name);
+        click("Button7");
+    }
+
+    // Selects a list entry the way the user does, with a mouse click on it.
+    void clickEntry(const char *listName, int row) {
+        auto *list = child<QListWidget>(listName);
+        QListWidgetItem *item = list->item(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    }
+
+    // The preview buttons on Panel1, by name.
+    halvex::THalvexButton *previewButton(const char *name) const {
+        return form->findChild<halvex::THalvexButton *>(QString::fromLatin1(name));
+    }
+
+    std::vector<halvex::ScriptedModalServices::Call> messages() const {
+        return services.callsOf(Kind::MessageBox);
+    }
+
+    // Walks with Next to `page`; every step must succeed.
+    void walkTo(int page) {
+        while (form->activePageIndex() != page) {
+            const int before = form->activePageIndex();
+            click("btnNext");
+            ASSERT_NE(form->activePageIndex(), before) << "Next stopped on page " << before;
+        }
+    }
+
+    halvex::ScriptedModalServices services;
+    std::unique_ptr<TPluginWizard> form;
+};
+
+} // namespace wizardtest
