@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -62,7 +63,10 @@ void THalvexButtonEdit::Click() {
         // Shown pressed while the handler runs (it typically opens a modal dialog), released
         // as soon as it returns.
         repaint();
+        const QPointer<THalvexButtonEdit> alive(this);
         ButtonClick();
+        if (!alive)
+            return; // the handler deleted the edit
         buttonDown = false;
         repaint();
     } else if (!pressOnButton) {
@@ -167,8 +171,12 @@ void THalvexButtonEdit::mouseMoveEvent(QMouseEvent *event) {
 void THalvexButtonEdit::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     trackPointer(pos);
-    if (event->button() == Qt::LeftButton && rect().contains(pos) && !suppressClick)
+    if (event->button() == Qt::LeftButton && rect().contains(pos) && !suppressClick) {
+        const QPointer<THalvexButtonEdit> alive(this);
         Click();
+        if (!alive)
+            return;
+    }
     const bool wasOnButton = pressOnButton && event->button() == Qt::LeftButton;
     if (event->button() == Qt::LeftButton) {
         pressOnButton = false;

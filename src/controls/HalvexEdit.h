@@ -2,8 +2,6 @@
 
 #include <QLineEdit>
 
-class QStyleOptionButton;
-
 namespace halvex {
 
 // A single-line edit with a small ellipsis button drawn inside its right end. Clicking the
