@@ -300,6 +300,13 @@ void THalvexButton::Loaded() {
     UpdateGlyph();
 }
 
+bool THalvexButton::event(QEvent *event) {
+    // The caption's mnemonic must not click a separator either.
+    if (event->type() == QEvent::Shortcut && style_ != hbButton)
+        return true;
+    return QAbstractButton::event(event);
+}
+
 void THalvexButton::mousePressEvent(QMouseEvent *event) {
     // A separator is a line, not a button: no pressed state and no click.
     if (style_ != hbButton) {

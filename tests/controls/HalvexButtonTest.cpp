@@ -174,17 +174,22 @@ TEST_F(ButtonTest, SeparatorsPaintOnlyTheEtchedLine) {
 }
 
 TEST_F(ButtonTest, OnlyAPushButtonClicks) {
+    window->activateWindow(); // for the mnemonic
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (THalvexButtonStyle style : {hbButton, hbVSeperator, hbHSeperator}) {
         auto *b = make();
         b->SetButtonStyle(style);
         b->resize(22, 22); // a target of the same size for every style
         QSignalSpy onClick(b, &THalvexButton::OnClick);
         QSignalSpy clicked(b, &QAbstractButton::clicked);
+        b->SetCaption("&Go");
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(11, 11));
+        QTest::keyClick(window->windowHandle(), Qt::Key_G, Qt::AltModifier); // the mnemonic
+        QTest::qWait(250); // it animates the click
         b->Click();
-        const int expected = style == hbButton ? 2 : 0;
+        const int expected = style == hbButton ? 3 : 0;
         EXPECT_EQ(onClick.count(), expected) << "style " << int(style);
-        EXPECT_EQ(clicked.count(), style == hbButton ? 1 : 0) << "style " << int(style);
+        EXPECT_EQ(clicked.count(), style == hbButton ? 2 : 0) << "style " << int(style);
         delete b;
     }
 }
