@@ -284,7 +284,12 @@ TEST_F(QtModalServicesTest, HelpGoesToTheHandlerWithOwnerFileAndTopic) {
     plain.showHelp(&owner, QStringLiteral("tamlo.hlp"), 30);
 }
 
-TEST(ScriptedModalServicesTest, AnswersEachKindFromItsOwnQueueAndRecordsTheCalls) {
+class ScriptedModalServicesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { halvex::testing::ensureApplication(); }
+};
+
+TEST_F(ScriptedModalServicesTest, AnswersEachKindFromItsOwnQueueAndRecordsTheCalls) {
     ScriptedModalServices services;
     services.pushMessageBoxResult(id::NO);
     services.pushInputAnswer(QStringLiteral("mnuFile"));
@@ -328,7 +333,7 @@ TEST(ScriptedModalServicesTest, AnswersEachKindFromItsOwnQueueAndRecordsTheCalls
     EXPECT_EQ(help[0].topic, 20);
 }
 
-TEST(ScriptedModalServicesTest, UnscriptedCallsGetHarmlessAnswersAndAreFlagged) {
+TEST_F(ScriptedModalServicesTest, UnscriptedCallsGetHarmlessAnswersAndAreFlagged) {
     ScriptedModalServices services;
     services.pushMessageBoxResult(id::YES);
     EXPECT_EQ(services.messageBox(nullptr, QStringLiteral("a"), QStringLiteral("b"), mb::YESNO),
