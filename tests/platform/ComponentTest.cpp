@@ -119,6 +119,20 @@ TEST(ComponentOwnership, QtParentDeletingAWidgetFirstUnlinksItFromItsOwner) {
     owner.reset(); // no second delete of the widget (the sanitizer build would see one)
 }
 
+TEST(ComponentOwnership, OwnedPanelTakesItsOwnedChildWidgetsWithItOnce) {
+    ensureApplication();
+    std::vector<std::string> journal;
+    auto owner = std::make_unique<Probe>(nullptr);
+    auto *panel = new WidgetComponent(owner.get(), nullptr);
+    auto *child = new WidgetComponent(owner.get(), panel);
+    new Probe(owner.get(), "after", &journal);
+    QObject::connect(panel, &QObject::destroyed, [&] { journal.push_back("panel"); });
+    QObject::connect(child, &QObject::destroyed, [&] { journal.push_back("child"); });
+
+    owner.reset(); // frees the panel, whose Qt teardown frees the child, then the last one
+    EXPECT_EQ(journal, (std::vector<std::string>{"child", "panel", "after"}));
+}
+
 TEST(ComponentOwnership, OwnerFreeingAWidgetTakesItOffItsQtParent) {
     ensureApplication();
     QWidget panel;
