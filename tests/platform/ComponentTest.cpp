@@ -130,7 +130,8 @@ TEST(ComponentOwnership, OwnedPanelTakesItsOwnedChildWidgetsWithItOnce) {
     QObject::connect(child, &QObject::destroyed, [&] { journal.push_back("child"); });
 
     owner.reset(); // frees the panel, whose Qt teardown frees the child, then the last one
-    EXPECT_EQ(journal, (std::vector<std::string>{"child", "panel", "after"}));
+    // QWidget reports its own destruction before it frees its children.
+    EXPECT_EQ(journal, (std::vector<std::string>{"panel", "child", "after"}));
 }
 
 TEST(ComponentOwnership, OwnerFreeingAWidgetTakesItOffItsQtParent) {
