@@ -162,7 +162,7 @@ TEST_F(ButtonTest, SeparatorsPaintOnlyTheEtchedLine) {
                     expected = shadow;
                 if (along >= 2 && along <= length - 3 && across == 3)
                     expected = light;
-                // by value: the palette may hold a colour in another spec
+                // by value: the palette may hold the colour as HSV rather than RGB
                 if (image.pixel(x, y) != expected.rgba() && wrong++ < 3)
                     ADD_FAILURE() << "pixel " << x << "," << y;
             }
