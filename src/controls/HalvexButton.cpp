@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
-#include <numeric>
 
 namespace halvex {
 
@@ -53,7 +52,7 @@ void THalvexButton::SetButtonStyle(THalvexButtonStyle style) {
             break;
         case hbHSeperator:
             SetWidth(22);
-            SetHeight(4);
+            SetHeight(4); // the separator rule makes this 6
             break;
         case hbButton:
             SetWidth(22);
