@@ -11,6 +11,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable failure output; local to each test file so that it never clashes at link time.
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace halvex::testing {
 

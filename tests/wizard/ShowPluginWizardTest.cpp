@@ -4,6 +4,7 @@
 #include "ScriptedModalServices.h"
 #include "ShowPluginWizardRun.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -279,6 +281,46 @@ TEST_F(ShowPluginWizardTest, AFailedFinishKeepsTheWizardOpenAndDoesNotCount) {
     EXPECT_EQ(services.calls()[0].text, QStringLiteral("Cannot create file missing/Project1.dpr"));
     // The unit was written before the project failed, and stays.
     EXPECT_TRUE(exists(QStringLiteral("ClientPlugin1.pas")));
+}
+
+TEST_F(ShowPluginWizardTest, HelpOpensAtThePageTopicAboveTheWizardAndGoesWithIt) {
+    struct Seen {
+        bool visible = false;
+        QString title;
+    } byButton, byKey;
+    auto seenHelp = [](QWidget *form) {
+        Seen seen;
+        auto *viewer = form->findChild<QWidget *>(QStringLiteral("HelpViewer"));
+        if (!viewer)
+            return seen;
+        seen.visible = viewer->isVisible() && viewer->isWindow();
+        if (auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser")))
+            seen.title = browser->documentTitle();
+        return seen;
+    };
+    whenModal([&](QWidget *form) {
+        if (auto *help = control<QAbstractButton>(form, "HalvexButton1"))
+            QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+        byButton = seenHelp(form);
+        click(form, "btnNext");
+        // The viewer took the focus; F1 belongs to the window the user types in.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        if (auto *edit = control<QLineEdit>(form, "Edit3")) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_F1);
+        }
+        byKey = seenHelp(form);
+        click(form, "btnCancel");
+    });
+    EXPECT_FALSE(ShowPluginWizard(nullptr));
+    EXPECT_TRUE(byButton.visible);
+    EXPECT_EQ(byButton.title, QStringLiteral("Style"));
+    EXPECT_TRUE(byKey.visible);
+    EXPECT_EQ(byKey.title, QStringLiteral("Buttons"));
+    // The viewer belongs to the library's call and does not outlive it.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), QStringLiteral("HelpViewer"));
 }
 
 // A program that is not a Qt program: the call brings its own application and takes it
