@@ -157,8 +157,7 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window) {
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
-HelpViewer::~HelpViewer()
-{
+HelpViewer::~HelpViewer() {
     // The routine may live in a library that is unloaded before the application ends.
     if (cleanupRegistered && theViewer == this) {
         qRemovePostRoutine(destroyViewer);
