@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -95,6 +96,22 @@ QSpinBox *spinEdit(QWidget *parent, const char *name, int x, int y, int w, int m
         s->setRange(minimum, maximum);
     s->setValue(value);
     return s;
+}
+
+// What a spin edit holds while it is being typed into: its text as an integer, its minimum
+// when the text is no number, kept within its limits.
+int spinEditValue(const QSpinBox *spin) {
+    bool ok = false;
+    const int typed = spin->cleanText().trimmed().toInt(&ok);
+    if (!ok)
+        return spin->minimum() == INT_MIN ? 0 : spin->minimum();
+    return std::clamp(typed, spin->minimum(), spin->maximum());
+}
+
+// The spin edit's own text field. It reports typing that is no number yet, which the spin box
+// keeps quiet about; the spin box reports the values it sets itself.
+QLineEdit *spinEditText(QSpinBox *spin) {
+    return spin->findChild<QLineEdit *>();
 }
 
 THalvexButtonEdit *buttonEdit(QWidget *parent, const char *name, const QString &value, int x, int y,
@@ -300,6 +317,7 @@ void TPluginWizard::createButtonsPage() {
     wire(Edit2, &QLineEdit::textChanged, &TPluginWizard::Edit2Change);
     wire(Edit3, &QLineEdit::textChanged, &TPluginWizard::Edit3Change);
     wire(SpinEdit1, &QSpinBox::valueChanged, &TPluginWizard::SpinEdit1Change);
+    wire(spinEditText(SpinEdit1), &QLineEdit::textChanged, &TPluginWizard::SpinEdit1Change);
 }
 
 void TPluginWizard::createMenusPage() {
@@ -338,6 +356,7 @@ void TPluginWizard::createMenusPage() {
     wire(Edit6, &QLineEdit::textChanged, &TPluginWizard::Edit6Change);
     wire(Edit7, &QLineEdit::textChanged, &TPluginWizard::Edit7Change);
     wire(SpinEdit2, &QSpinBox::valueChanged, &TPluginWizard::SpinEdit2Change);
+    wire(spinEditText(SpinEdit2), &QLineEdit::textChanged, &TPluginWizard::SpinEdit2Change);
 }
 
 void TPluginWizard::createAdvancedPage() {
@@ -591,7 +610,7 @@ halvex::PluginDescription TPluginWizard::description() const {
     d.cgbName = cgbName->Checked();
     d.edtPluginName = utf8(edtPluginName->text());
     d.cgbVersion = cgbVersion->Checked();
-    d.SpinEdit3 = SpinEdit3->value();
+    d.SpinEdit3 = spinEditValue(SpinEdit3);
     d.edtClassName = utf8(edtClassName->text());
     d.edtFileName = utf8(edtFileName->text());
     d.edtProjName = utf8(edtProjName->text());
@@ -762,7 +781,7 @@ void TPluginWizard::SpinEdit1Change() {
     ButtonEntry *entry = selectedButtonEntry();
     if (!entry || !entry->button)
         return;
-    entry->button->SetPosition(SpinEdit1->value());
+    entry->button->SetPosition(spinEditValue(SpinEdit1));
     Panel1->adjustToChildren();
 }
 
@@ -855,7 +874,7 @@ void TPluginWizard::Edit7Change() {
 
 void TPluginWizard::SpinEdit2Change() {
     if (MenuEntry *entry = selectedMenuEntry())
-        entry->record.Position = SpinEdit2->value();
+        entry->record.Position = spinEditValue(SpinEdit2);
 }
 
 void TPluginWizard::Edit7KeyPress(QChar &key) {

@@ -165,6 +165,13 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QStringLiteral("Open a file"));
     EXPECT_EQ(previewButton("btnOpen")->Hint(), QStringLiteral("Open a file"));
 
+    // The keyboard selects too.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QStringLiteral("btnSave"));
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QStringLiteral("btnOpen"));
+
     auto *toolbar = child<QLineEdit>("Edit2");
     toolbar->selectAll();
     QTest::keyClicks(toolbar, QStringLiteral("Main"));
@@ -182,11 +189,22 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
     EXPECT_EQ(previewButton("btnSave")->x(), 0);
     EXPECT_EQ(previewButton("btnOpen")->x(), previewButton("btnSave")->width());
 
+    const int w = previewButton("btnSave")->width();
     position->setValue(-5);
     EXPECT_EQ(form->description().lstButtons[0].Position, -5);
     EXPECT_EQ(position->value(), -5) << "no lower limit";
-    EXPECT_EQ(previewButton("btnOpen")->x(), previewButton("btnSave")->width())
+    EXPECT_EQ(previewButton("btnOpen")->x(), w)
         << "a negative position takes the button out of the row where it stands";
+
+    // While the field holds no number, the position is 0, and the row takes the button back.
+    position->setFocus();
+    position->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(form->description().lstButtons[0].Position, 0);
+    EXPECT_EQ(previewButton("btnOpen")->x(), 0);
+    EXPECT_EQ(previewButton("btnSave")->x(), w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
+    EXPECT_EQ(form->description().lstButtons[0].Position, 0);
     EXPECT_TRUE(messages().empty());
 }
 
