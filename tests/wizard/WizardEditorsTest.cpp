@@ -49,6 +49,10 @@ struct RefusedName {
     const char *answer;
 };
 
+void PrintTo(const RefusedName &c, std::ostream *os) {
+    *os << c.label;
+}
+
 class WizardRefusedName : public WizardButtons,
                           public ::testing::WithParamInterface<RefusedName> {};
 

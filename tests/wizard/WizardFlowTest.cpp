@@ -29,6 +29,11 @@ struct Walk {
     std::vector<Step> steps;
 };
 
+// Keeps test names readable where parameters are listed.
+void PrintTo(const Walk &w, std::ostream *os) {
+    *os << w.name;
+}
+
 // The expected states are written out per step rather than derived, so a wrong rule in the
 // form cannot agree with itself here.
 const Walk kWalks[] = {
@@ -108,6 +113,10 @@ struct CheckCase {
     std::function<void(WizardCheck &)> prepare;
     const char *message; // nullptr: Next passes
 };
+
+void PrintTo(const CheckCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 } // namespace
 

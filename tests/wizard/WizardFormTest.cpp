@@ -255,6 +255,10 @@ struct BrowseCase {
     const char *startText;
 };
 
+void PrintTo(const BrowseCase &c, std::ostream *os) {
+    *os << c.edit;
+}
+
 class WizardBrowse : public WizardForm, public ::testing::WithParamInterface<BrowseCase> {};
 
 TEST_P(WizardBrowse, FillsTheEditWithTheChosenPathAndCancelChangesNothing) {

@@ -33,6 +33,10 @@ struct EnterCase {
     int pageAfter;
 };
 
+void PrintTo(const EnterCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
 class WizardEnter : public WizardForm, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(WizardEnter, PressesTheDefaultButtonFromAnyField) {
@@ -206,6 +210,10 @@ struct F1Case {
     const char *focus;
     int topic; // 0: no help at all
 };
+
+void PrintTo(const F1Case &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class WizardF1 : public WizardForm, public ::testing::WithParamInterface<F1Case> {};
 
