@@ -298,6 +298,19 @@ TEST_F(WizardButtons, PreviewButtonsAreOwnedByTheFormAndGoWithIt) {
     EXPECT_TRUE(button.isNull());
 }
 
+TEST_F(WizardButtons, BothListsShowOneLineOfSixteenPixelsPerEntry) {
+    addButton(QStringLiteral("btnOpen"));
+    addButton(QStringLiteral("btnSave"));
+    walkTo(TPluginWizard::kMenus);
+    addMenu(QStringLiteral("mnuFile"));
+    addMenu(QStringLiteral("mnuEdit"));
+    for (QListWidget *l : {list(), child<QListWidget>("lstMenus")}) {
+        l->setFont(QFont(l->font().family(), 30)); // a large font does not change the height
+        EXPECT_EQ(l->visualItemRect(l->item(0)).height(), 16) << l->objectName().toStdString();
+        EXPECT_EQ(l->visualItemRect(l->item(1)).top() - l->visualItemRect(l->item(0)).top(), 16);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menus
 

@@ -55,10 +55,10 @@ TEST_F(WizardScreenshots, ButtonsPageWithThreePreviewButtons) {
     addButton(QStringLiteral("btnSave"));
     addButton(QStringLiteral("btnPrint"));
     clickEntry("lstButtons", 1);
+    save(QStringLiteral("wizard-buttons-preview.png"));
+    walkTo(TPluginWizard::kMenus);
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuR&D"));
-    save(QStringLiteral("wizard-buttons-preview.png"));
-    form->setActivePage(TPluginWizard::kMenus);
     clickEntry("lstMenus", 0);
     save(QStringLiteral("wizard-menus-filled.png"));
     EXPECT_FALSE(services.hadUnexpectedCalls());
