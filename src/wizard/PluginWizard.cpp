@@ -405,6 +405,9 @@ void TPluginWizard::createSettingsPage() {
 
     wire(edtFileName, &THalvexButtonEdit::OnButtonClick, &TPluginWizard::edtFileNameButtonClick);
     wire(edtProjName, &THalvexButtonEdit::OnButtonClick, &TPluginWizard::edtProjNameButtonClick);
+    // The dialog sees Enter before a button edit does, so Enter finishes rather than browses.
+    edtFileName->installEventFilter(this);
+    edtProjName->installEventFilter(this);
 }
 
 void TPluginWizard::setTabOrder() {
@@ -565,6 +568,16 @@ void TPluginWizard::keyPressEvent(QKeyEvent *event) {
 }
 
 bool TPluginWizard::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == edtFileName || watched == edtProjName) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QPushButton *defaultButton = btnFinish->isDefault() ? btnFinish : btnNext;
+            if (defaultButton->isEnabled())
+                defaultButton->click();
+            return true;
+        }
+    }
     if (watched == Edit7 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->text().size() == 1) {
