@@ -8,6 +8,9 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::Component;
 using halvex::hbButton;
@@ -16,15 +19,6 @@ using halvex::hbVSeperator;
 using halvex::THalvexButton;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // ---- The row computation on its own --------------------------------------------------------
 

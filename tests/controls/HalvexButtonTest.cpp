@@ -11,6 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::Component;
 using halvex::hbButton;
@@ -21,15 +24,6 @@ using halvex::THalvexButton;
 using halvex::THalvexButtonStyle;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 QImage solid(int w, int h, QColor colour) {
     QImage image(w, h, QImage::Format_ARGB32);

@@ -11,19 +11,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::THalvexButtonEdit;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A shown edit, so that focus, mouse and painting behave as on screen.
 class ButtonEditTest : public ::testing::Test {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::ControlMessage;
 using halvex::ControlMessageKind;
@@ -13,15 +16,6 @@ using halvex::MessageTarget;
 using halvex::THalvexCheckGroupBox;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A control that records what reaches it and answers with a fixed result.
 class Recorder : public QWidget, public MessageTarget {

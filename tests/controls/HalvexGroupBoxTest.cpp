@@ -10,6 +10,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::ControlMessage;
 using halvex::ControlMessageKind;
@@ -17,15 +20,6 @@ using halvex::TCustomHalvexGroupBox;
 using halvex::THalvexCheckGroupBox;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A page with an edit that holds the focus first and two boxes laid out as on the wizard's
 // Advanced page, each with a label and an edit inside and AutoDisable on.

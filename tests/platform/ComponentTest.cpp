@@ -7,21 +7,15 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::Component;
 using halvex::EComponentError;
 using halvex::Operation;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 struct Notice {
     const Component *component;

@@ -4,19 +4,13 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 using halvex::ImageList;
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 QImage solid(int w, int h, QColor colour) {
     QImage image(w, h, QImage::Format_ARGB32);

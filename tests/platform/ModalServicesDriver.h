@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include "TestApplication.h"
 
 // Readable failure output; local to each test file so that it never clashes at link time.
 [[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os) {
@@ -19,15 +20,6 @@
 }
 
 namespace halvex::testing {
-
-inline void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "modal_services_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Runs step on the first active modal window other than `previous`, polling the event loop.
 // Gives up with a test failure after timeoutMs.

@@ -10,20 +10,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include "TestApplication.h"
+
+using halvex::testing::ensureApplication;
 
 namespace wizardtest {
 
 using Kind = halvex::ScriptedModalServices::CallKind;
-
-// One application for the whole program; another test file may have made it already.
-inline void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "wizard_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A real wizard form on the offscreen platform, shown and active, answering its modal
 // questions from a script.
