@@ -201,14 +201,14 @@ TEST_F(ShowPluginWizardTest, EachCallStartsAgainFromTheDefaultsOnTheStylePage) {
 }
 
 TEST_F(ShowPluginWizardTest, ALongNameIsCutToTheBufferAndNeverWrittenPastIt) {
-    // About 400 bytes of relative path in folders that exist, so that Finish succeeds.
+    // Over 400 bytes of relative path in folders that exist, so that Finish succeeds.
     QString folders;
     for (int i = 0; i < 8; ++i)
-        folders += QStringLiteral("folder_%1_%2/").arg(i).arg(QString(36, QLatin1Char('x')));
+        folders += QStringLiteral("folder_%1_%2/").arg(i).arg(QString(40, QLatin1Char('x')));
     ASSERT_TRUE(QDir(dir.path()).mkpath(folders));
     const QString name = folders + QStringLiteral("ToolsAddin.pas");
     const std::string bytes = name.toStdString();
-    ASSERT_GT(bytes.size(), 380u);
+    ASSERT_GE(bytes.size(), 400u);
 
     finishWith(name);
     GuardedBuffer buffer;
