@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -14,7 +13,7 @@ inline constexpr int OK = 0x0;
 inline constexpr int OKCANCEL = 0x1;
 inline constexpr int YESNOCANCEL = 0x3;
 inline constexpr int YESNO = 0x4;
-inline constexpr int ICONERROR = 0x10;     // the stop sign
+inline constexpr int ICONERROR = 0x10; // the stop sign
 inline constexpr int ICONQUESTION = 0x20;
 inline constexpr int ICONEXCLAMATION = 0x30;
 inline constexpr int ICONINFORMATION = 0x40;

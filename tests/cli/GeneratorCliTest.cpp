@@ -3,6 +3,7 @@
 #include "CliAnswers.h"
 #include "Generator.h"
 #include "PluginDescription.h"
+#include "WorkedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,22 +36,7 @@ std::string exampleAnswers(const char *name) {
 // The worked Interactive example, built field by field rather than through the JSON reader,
 // so that a key mapped to the wrong field shows up as a difference in the files.
 PluginDescription toolsAddin() {
-    PluginDescription d;
-    d.rbSimple = false;
-    d.rbInteractive = true;
-    d.lstMenus.push_back(makeMenuDefinition("mnuTools", "Tools", 3, "Tools Menu", ""));
-    d.lstMenus.push_back(makeMenuDefinition("mnuToolsRun", "Run", 0, "Run Menu", "mnuTools"));
-    d.lstButtons.push_back({"Standard Toolbar", "btnRun", 0, "Run the tool"});
-    d.edtSharedUnit = "ToolsShared.pas";
-    d.cbCreateShare = true;
-    d.cgbName = true;
-    d.edtPluginName = "Tools Plugin";
-    d.cgbVersion = true;
-    d.SpinEdit3 = 2;
-    d.edtClassName = "TToolsPlugin";
-    d.edtFileName = "ToolsAddin.pas";
-    d.edtProjName = "ToolsProject.dpr";
-    return d;
+    return testing::workedExample();
 }
 
 class GeneratorCli : public ::testing::Test {

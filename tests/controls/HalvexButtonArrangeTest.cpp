@@ -1,4 +1,5 @@
 #include "HalvexButton.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QTest>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <vector>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

@@ -1,6 +1,7 @@
 #include "HalvexButton.h"
 
 #include "ImageList.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

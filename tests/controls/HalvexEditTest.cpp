@@ -1,5 +1,7 @@
 #include "HalvexEdit.h"
 
+#include "TestApplication.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

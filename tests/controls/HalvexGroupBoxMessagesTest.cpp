@@ -1,12 +1,12 @@
 #include "ControlMessages.h"
 #include "HalvexGroupBox.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

@@ -1,5 +1,7 @@
 #include "HalvexGroupBox.h"
 
+#include "TestApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include "TestApplication.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

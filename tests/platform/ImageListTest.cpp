@@ -1,10 +1,11 @@
 #include "ImageList.h"
 
+#include "TestApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 

@@ -5,6 +5,7 @@
 #include "Finish.h"
 #include "Generator.h"
 #include "PluginDescription.h"
+#include "WorkedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,22 +56,7 @@ PluginDescription defaults() {
 }
 
 PluginDescription toolsAddin() {
-    PluginDescription d;
-    d.rbSimple = false;
-    d.rbInteractive = true;
-    d.lstMenus.push_back(makeMenuDefinition("mnuTools", "Tools", 3, "Tools Menu", ""));
-    d.lstMenus.push_back(makeMenuDefinition("mnuToolsRun", "Run", 0, "Run Menu", "mnuTools"));
-    d.lstButtons.push_back({"Standard Toolbar", "btnRun", 0, "Run the tool"});
-    d.edtSharedUnit = "ToolsShared.pas";
-    d.cbCreateShare = true;
-    d.cgbName = true;
-    d.edtPluginName = "Tools Plugin";
-    d.cgbVersion = true;
-    d.SpinEdit3 = 2;
-    d.edtClassName = "TToolsPlugin";
-    d.edtFileName = "ToolsAddin.pas";
-    d.edtProjName = "ToolsProject.dpr";
-    return d;
+    return testing::workedExample();
 }
 
 // Nested menus, a negative position, two toolbars: every statement shape of the constructor.

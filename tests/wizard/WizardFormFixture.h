@@ -3,6 +3,7 @@
 #include "HalvexButton.h"
 #include "PluginWizard.h"
 #include "ScriptedModalServices.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include "TestApplication.h"
 
 using halvex::testing::ensureApplication;
 
