@@ -73,7 +73,6 @@ FinishResult finish(const PluginDescription &d, std::string &buffer,
             onWritten(fileName);
     };
 
-    buffer.clear();
     buffer = buildUnitText(d);
     save(d.edtFileName);
 

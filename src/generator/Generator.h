@@ -24,7 +24,6 @@ public:
         text_.append(piece);
         text_.append("\r\n");
     }
-    void clear() { text_.clear(); }
     const std::string &text() const { return text_; }
     std::string take() { return std::move(text_); }
 
