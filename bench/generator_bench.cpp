@@ -1,7 +1,7 @@
 // Generating the plug-in unit should grow linearly with the number of menus and buttons: each
 // item adds a fixed number of pieces to one buffer.
-#include "Generator.h"
-#include "PluginDescription.h"
+#include "generator/Generator.h"
+#include "generator/PluginDescription.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

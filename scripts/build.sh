@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Configures build/ once (with any extra CMake options given) and builds the given targets.
-#   scripts/build.sh [-D...]... [-- target...]
+# Configures and builds one preset of CMakePresets.json in build/<preset>.
+#   scripts/build.sh PRESET [target...]
+# Presets: default (programs), debug (tests, no sanitizers), asan (tests with sanitizers),
+# release (benchmarks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake_args=()
-while (($#)) && [[ $1 != -- ]]; do cmake_args+=("$1"); shift; done
-[[ ${1:-} == -- ]] && shift
-cmake -S "$root" -B "$root/build" -G Ninja "${cmake_args[@]}" >/dev/null
-cmake --build "$root/build" ${*:+--target "$@"}
+preset=${1:?usage: scripts/build.sh PRESET [target...]}
+shift
+cd "$root"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" ${*:+--target "$@"}

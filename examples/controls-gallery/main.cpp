@@ -1,10 +1,10 @@
 // The kit's controls in each of their states, side by side. Run it to look at them; run it with
 // --screenshots to write one PNG per sample (it needs no display: QT_QPA_PLATFORM=offscreen).
 
-#include "Component.h"
-#include "HalvexButton.h"
-#include "HalvexEdit.h"
-#include "HalvexGroupBox.h"
+#include "controls/HalvexButton.h"
+#include "controls/HalvexEdit.h"
+#include "controls/HalvexGroupBox.h"
+#include "platform/Component.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "CliAnswers.h"
+#include "app/CliAnswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

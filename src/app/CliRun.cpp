@@ -1,10 +1,10 @@
-#include "CliRun.h"
+#include "app/CliRun.h"
 
-#include "Checks.h"
-#include "CliAnswers.h"
-#include "CliOptions.h"
-#include "Finish.h"
-#include "Generator.h"
+#include "app/CliAnswers.h"
+#include "app/CliOptions.h"
+#include "generator/Checks.h"
+#include "generator/Finish.h"
+#include "generator/Generator.h"
 
 #include <QFile>
 #include <iostream>

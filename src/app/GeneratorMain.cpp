@@ -1,4 +1,4 @@
-#include "CliRun.h"
+#include "app/CliRun.h"
 
 #include <iostream>
 #include <string>

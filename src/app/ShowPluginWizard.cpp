@@ -1,8 +1,8 @@
-#include "ShowPluginWizard.h"
+#include "app/ShowPluginWizard.h"
 
-#include "HelpViewer.h"
-#include "QtModalServices.h"
-#include "ShowPluginWizardRun.h"
+#include "app/ShowPluginWizardRun.h"
+#include "platform/QtModalServices.h"
+#include "wizard/HelpViewer.h"
 
 #include <QApplication>
 #include <QEvent>

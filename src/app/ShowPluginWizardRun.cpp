@@ -1,7 +1,7 @@
-#include "ShowPluginWizardRun.h"
+#include "app/ShowPluginWizardRun.h"
 
-#include "PluginDescription.h"
-#include "PluginWizard.h"
+#include "generator/PluginDescription.h"
+#include "wizard/PluginWizard.h"
 
 #include <QByteArray>
 #include <cstring>

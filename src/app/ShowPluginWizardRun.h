@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalServices.h"
+#include "platform/ModalServices.h"
 
 #include <cstddef>
 #include <string_view>

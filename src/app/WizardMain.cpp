@@ -1,4 +1,4 @@
-#include "ShowPluginWizard.h"
+#include "app/ShowPluginWizard.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "HalvexButton.h"
+#include "controls/HalvexButton.h"
 
-#include "ImageList.h"
+#include "platform/ImageList.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "HalvexEdit.h"
+#include "controls/HalvexEdit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

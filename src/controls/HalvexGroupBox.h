@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControlMessages.h"
+#include "platform/ControlMessages.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "Checks.h"
+#include "generator/Checks.h"
 
-#include "StringTable.h"
+#include "generator/StringTable.h"
 
 namespace halvex {
 

@@ -1,8 +1,8 @@
-#include "Finish.h"
+#include "generator/Finish.h"
 
-#include "Checks.h"
-#include "Generator.h"
-#include "StringTable.h"
+#include "generator/Checks.h"
+#include "generator/Generator.h"
+#include "generator/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>

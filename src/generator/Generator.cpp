@@ -1,6 +1,6 @@
-#include "Generator.h"
+#include "generator/Generator.h"
 
-#include "StringTable.h"
+#include "generator/StringTable.h"
 
 namespace halvex {
 

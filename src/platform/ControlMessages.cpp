@@ -1,4 +1,4 @@
-#include "ControlMessages.h"
+#include "platform/ControlMessages.h"
 
 #include <QList>
 #include <QPointer>

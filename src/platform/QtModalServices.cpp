@@ -1,4 +1,4 @@
-#include "QtModalServices.h"
+#include "platform/QtModalServices.h"
 
 #include <QAbstractButton>
 #include <QDir>

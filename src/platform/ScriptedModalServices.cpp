@@ -1,4 +1,4 @@
-#include "ScriptedModalServices.h"
+#include "platform/ScriptedModalServices.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalServices.h"
+#include "platform/ModalServices.h"
 
 #include <QString>
 #include <deque>

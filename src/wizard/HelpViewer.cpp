@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "wizard/HelpViewer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "PluginWizard.h"
+#include "wizard/PluginWizard.h"
 
-#include "Checks.h"
-#include "Finish.h"
-#include "HalvexButton.h"
-#include "HalvexEdit.h"
-#include "HalvexGroupBox.h"
-#include "StringTable.h"
-#include "WizardWidgets.h"
+#include "controls/HalvexButton.h"
+#include "controls/HalvexEdit.h"
+#include "controls/HalvexGroupBox.h"
+#include "generator/Checks.h"
+#include "generator/Finish.h"
+#include "generator/StringTable.h"
+#include "wizard/WizardWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

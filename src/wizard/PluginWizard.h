@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Component.h"
-#include "ModalServices.h"
-#include "PluginDescription.h"
+#include "generator/PluginDescription.h"
+#include "platform/Component.h"
+#include "platform/ModalServices.h"
 
 #include <QDialog>
 #include <QString>

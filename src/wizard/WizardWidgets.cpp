@@ -1,4 +1,4 @@
-#include "WizardWidgets.h"
+#include "wizard/WizardWidgets.h"
 
 #include <QApplication>
 #include <QChildEvent>

@@ -1,5 +1,5 @@
-#include "HalvexButton.h"
 #include "TestApplication.h"
+#include "controls/HalvexButton.h"
 
 #include <QApplication>
 #include <QTest>

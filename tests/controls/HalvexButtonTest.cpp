@@ -1,7 +1,7 @@
-#include "HalvexButton.h"
+#include "controls/HalvexButton.h"
 
-#include "ImageList.h"
 #include "TestApplication.h"
+#include "platform/ImageList.h"
 
 #include <QApplication>
 #include <QImage>

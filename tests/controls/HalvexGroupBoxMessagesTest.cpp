@@ -1,6 +1,6 @@
-#include "ControlMessages.h"
-#include "HalvexGroupBox.h"
 #include "TestApplication.h"
+#include "controls/HalvexGroupBox.h"
+#include "platform/ControlMessages.h"
 
 #include <QApplication>
 #include <QWidget>

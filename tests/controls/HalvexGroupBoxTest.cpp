@@ -1,4 +1,4 @@
-#include "HalvexGroupBox.h"
+#include "controls/HalvexGroupBox.h"
 
 #include "TestApplication.h"
 

@@ -1,4 +1,4 @@
-#include "Checks.h"
+#include "generator/Checks.h"
 
 #include <functional>
 #include <gtest/gtest.h>

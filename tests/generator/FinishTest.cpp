@@ -1,7 +1,7 @@
-#include "Finish.h"
+#include "generator/Finish.h"
 
-#include "Generator.h"
 #include "TestSupport.h"
+#include "generator/Generator.h"
 
 #include <QDir>
 #include <QTemporaryDir>

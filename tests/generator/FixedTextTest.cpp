@@ -1,4 +1,4 @@
-#include "PluginDescription.h"
+#include "generator/PluginDescription.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Generator.h"
+#include "generator/Generator.h"
 
-#include "StringTable.h"
 #include "TestSupport.h"
+#include "generator/StringTable.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "Generator.h"
 #include "TestSupport.h"
+#include "generator/Generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PluginDescription.h"
 #include "WorkedExample.h"
+#include "generator/PluginDescription.h"
 
 #include <fstream>
 #include <iterator>

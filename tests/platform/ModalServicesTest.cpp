@@ -1,6 +1,6 @@
 #include "ModalServicesDriver.h"
-#include "QtModalServices.h"
-#include "ScriptedModalServices.h"
+#include "platform/QtModalServices.h"
+#include "platform/ScriptedModalServices.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -2,10 +2,10 @@
 // known to be Pascal that builds, not only the right bytes. On Linux the compiler ignores an
 // exports clause inside a unit, so the libraries built here export nothing: this proves the
 // source, not loading.
-#include "Finish.h"
-#include "Generator.h"
-#include "PluginDescription.h"
 #include "WorkedExample.h"
+#include "generator/Finish.h"
+#include "generator/Generator.h"
+#include "generator/PluginDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 namespace halvex {
 namespace {
+
+// Free Pascal is optional for the build; without it these tests say why they did not run.
+#define REQUIRE_FPC()                                                                              \
+    do {                                                                                           \
+        if (std::string_view(HALVEX_FPC).empty())                                                  \
+            GTEST_SKIP()                                                                           \
+                << "Free Pascal (fpc) was not found when the build was configured; "               \
+                   "install fp-compiler and reconfigure to compile the generated sources";         \
+    } while (false)
 
 struct FpcResult {
     int exitCode = -1;
@@ -94,6 +104,7 @@ void PrintTo(const CompileCase &c, std::ostream *os) {
 class GeneratedSource : public ::testing::TestWithParam<CompileCase> {};
 
 TEST_P(GeneratedSource, CompilesAgainstTheSdk) {
+    REQUIRE_FPC();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PluginDescription d = GetParam().description();
@@ -129,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneratedSource,
 // The SDK units' own checks, written in Pascal: fixed text conversions, the reference count,
 // the string overload of InsertMenu and the order of the virtual methods.
 TEST(PascalSdk, SelfTestPasses) {
+    REQUIRE_FPC();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const FpcResult fpc = runFpc(HALVEX_PASCAL_TEST_DIR "/HalvexSdkTest.pas", dir.path());

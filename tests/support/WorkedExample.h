@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginDescription.h"
+#include "generator/PluginDescription.h"
 
 namespace halvex::testing {
 

@@ -1,7 +1,7 @@
-#include "HelpViewer.h"
+#include "wizard/HelpViewer.h"
 
 #include "../platform/ModalServicesDriver.h"
-#include "QtModalServices.h"
+#include "platform/QtModalServices.h"
 
 #include <QDialog>
 #include <QDir>

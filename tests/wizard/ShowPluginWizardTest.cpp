@@ -1,8 +1,6 @@
-#include "ShowPluginWizard.h"
+#include "app/ShowPluginWizard.h"
 
 #include "../platform/ModalServicesDriver.h"
-#include "ScriptedModalServices.h"
-#include "ShowPluginWizardRun.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -10,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -25,6 +24,9 @@
 using halvex::testing::whenModal;
 
 namespace {
+
+// The capacity ShowPluginWizard assumes: 256 bytes of the name and a zero.
+constexpr std::size_t kBufferSize = 257;
 
 // The form comes out of the shared library, whose classes are its own; the test reaches
 // the controls through Qt's classes and their names only.
@@ -71,7 +73,7 @@ void expectFreshForm(QWidget *form) {
 struct GuardedBuffer {
     static constexpr std::size_t kGuard = 64;
     static constexpr char kFill = '\xA5';
-    std::array<char, kGuard + halvex::kWizardBufferSize + kGuard> bytes;
+    std::array<char, kGuard + kBufferSize + kGuard> bytes;
 
     GuardedBuffer() { bytes.fill(kFill); }
     char *data() { return bytes.data() + kGuard; }
@@ -186,7 +188,7 @@ TEST_F(ShowPluginWizardTest, EachCallStartsAgainFromTheDefaultsOnTheStylePage) {
         click(form, "btnCancel");
     });
     GuardedBuffer first;
-    EXPECT_FALSE(ShowPluginWizardEx(first.data(), halvex::kWizardBufferSize));
+    EXPECT_FALSE(ShowPluginWizardEx(first.data(), kBufferSize));
 
     whenModal([](QWidget *form) {
         expectFreshForm(form);
@@ -194,7 +196,7 @@ TEST_F(ShowPluginWizardTest, EachCallStartsAgainFromTheDefaultsOnTheStylePage) {
         click(form, "btnFinish");
     });
     GuardedBuffer second;
-    EXPECT_TRUE(ShowPluginWizardEx(second.data(), halvex::kWizardBufferSize));
+    EXPECT_TRUE(ShowPluginWizardEx(second.data(), kBufferSize));
     EXPECT_EQ(second.text(), "ClientPlugin1.pas");
     EXPECT_FALSE(exists(QStringLiteral("Other.pas")));
     EXPECT_FALSE(exists(QStringLiteral("Shared.pas")));
@@ -262,23 +264,28 @@ TEST_F(ShowPluginWizardTest, ANullBufferStillRunsTheWizardAndReportsItsEnd) {
 }
 
 TEST_F(ShowPluginWizardTest, AFailedFinishKeepsTheWizardOpenAndDoesNotCount) {
-    halvex::ScriptedModalServices services;
-    services.pushMessageBoxResult(halvex::id::OK);
     bool stayedOpen = false;
+    QString shown;
     whenModal([&](QWidget *form) {
         control<QLineEdit>(form, "edtProjName")->setText(QStringLiteral("missing/Project1.dpr"));
         walkToSettings(form);
+        whenModal(
+            [&](QWidget *box) {
+                if (auto *message = qobject_cast<QMessageBox *>(box)) {
+                    shown = message->text();
+                    message->accept();
+                }
+            },
+            form);
         click(form, "btnFinish");
         stayedOpen = form->isVisible();
         click(form, "btnCancel");
     });
     GuardedBuffer buffer;
-    EXPECT_FALSE(halvex::runPluginWizard(services, buffer.data(), halvex::kWizardBufferSize));
+    EXPECT_FALSE(ShowPluginWizard(buffer.data()));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(buffer.untouchedFrom(0));
-    EXPECT_FALSE(services.hadUnexpectedCalls());
-    ASSERT_EQ(services.calls().size(), 1u);
-    EXPECT_EQ(services.calls()[0].text, QStringLiteral("Cannot create file missing/Project1.dpr"));
+    EXPECT_EQ(shown, QStringLiteral("Cannot create file missing/Project1.dpr"));
     // The unit was written before the project failed, and stays.
     EXPECT_TRUE(exists(QStringLiteral("ClientPlugin1.pas")));
 }

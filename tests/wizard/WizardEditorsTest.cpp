@@ -1,8 +1,8 @@
 // The button editor with its toolbar preview, the menu editor, and what of both reaches the
 // generated unit.
-#include "Generator.h"
-#include "StringTable.h"
 #include "WizardFormFixture.h"
+#include "generator/Generator.h"
+#include "generator/StringTable.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The walk over the pages with Previous and Next, the button states after every step, and the
 // page checks that stop Next.
-#include "HalvexEdit.h"
-#include "HalvexGroupBox.h"
 #include "WizardFormFixture.h"
+#include "controls/HalvexEdit.h"
+#include "controls/HalvexGroupBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HalvexButton.h"
-#include "PluginWizard.h"
-#include "ScriptedModalServices.h"
 #include "TestApplication.h"
+#include "controls/HalvexButton.h"
+#include "platform/ScriptedModalServices.h"
+#include "wizard/PluginWizard.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // The form itself: window, controls in their places, start state, component names, browsing,
 // Finish's failures and the guard around every handler.
-#include "HalvexEdit.h"
-#include "HalvexGroupBox.h"
 #include "WizardFormFixture.h"
+#include "controls/HalvexEdit.h"
+#include "controls/HalvexGroupBox.h"
 
 #include <QCheckBox>
 #include <QDir>

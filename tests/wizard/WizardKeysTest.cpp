@@ -1,8 +1,8 @@
 // The wizard by keyboard: Enter, Esc, the page-switching keys a page control would take,
 // accelerators, F1 and the help button.
-#include "HalvexEdit.h"
-#include "HalvexGroupBox.h"
 #include "WizardFormFixture.h"
+#include "controls/HalvexEdit.h"
+#include "controls/HalvexGroupBox.h"
 
 #include <QDir>
 #include <QFile>

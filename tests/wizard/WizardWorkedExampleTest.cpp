@@ -1,7 +1,7 @@
 // The worked Interactive example typed into the real form: Finish must write the golden files,
 // and the command-line generator, given the same answers, the same bytes.
-#include "HalvexGroupBox.h"
 #include "WizardFormFixture.h"
+#include "controls/HalvexGroupBox.h"
 
 #include <QCheckBox>
 #include <QDir>

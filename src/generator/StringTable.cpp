@@ -1,4 +1,4 @@
-#include "StringTable.h"
+#include "generator/StringTable.h"
 
 #include <stdexcept>
 
