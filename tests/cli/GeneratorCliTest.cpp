@@ -1,9 +1,9 @@
 // End to end through the real halvex-plugin-gen: arguments, answers on a file or standard
 // input, exit status, what is printed and what lands on disk.
-#include "WorkedExample.h"
 #include "app/CliAnswers.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
+#include "support/WorkedExample.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "TestApplication.h"
 #include "controls/HalvexButton.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "controls/HalvexButton.h"
 
-#include "TestApplication.h"
 #include "platform/ImageList.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "controls/HalvexEdit.h"
 
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QDialog>

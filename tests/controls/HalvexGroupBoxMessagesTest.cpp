@@ -1,6 +1,6 @@
-#include "TestApplication.h"
 #include "controls/HalvexGroupBox.h"
 #include "platform/ControlMessages.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QWidget>

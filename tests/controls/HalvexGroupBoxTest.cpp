@@ -1,6 +1,6 @@
 #include "controls/HalvexGroupBox.h"
 
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QImage>

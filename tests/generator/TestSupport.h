@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkedExample.h"
 #include "generator/PluginDescription.h"
+#include "support/WorkedExample.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "platform/Component.h"
 
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QWidget>

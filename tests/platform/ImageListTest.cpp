@@ -1,6 +1,6 @@
 #include "platform/ImageList.h"
 
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "ModalServicesDriver.h"
 #include "platform/QtModalServices.h"
-#include "platform/ScriptedModalServices.h"
+#include "support/ModalServicesDriver.h"
+#include "support/ScriptedModalServices.h"
 
 #include <QDir>
 #include <QFileDialog>

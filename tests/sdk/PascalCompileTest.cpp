@@ -2,10 +2,10 @@
 // known to be Pascal that builds, not only the right bytes. On Linux the compiler ignores an
 // exports clause inside a unit, so the libraries built here export nothing: this proves the
 // source, not loading.
-#include "WorkedExample.h"
 #include "generator/Finish.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
+#include "support/WorkedExample.h"
 
 #include <QDir>
 #include <QFile>

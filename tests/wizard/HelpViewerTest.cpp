@@ -1,7 +1,7 @@
 #include "wizard/HelpViewer.h"
 
-#include "../platform/ModalServicesDriver.h"
 #include "platform/QtModalServices.h"
+#include "support/ModalServicesDriver.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/ShowPluginWizard.h"
 
-#include "../platform/ModalServicesDriver.h"
+#include "support/ModalServicesDriver.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestApplication.h"
 #include "controls/HalvexButton.h"
-#include "platform/ScriptedModalServices.h"
+#include "support/ScriptedModalServices.h"
+#include "support/TestApplication.h"
 #include "wizard/PluginWizard.h"
 
 #include <QApplication>

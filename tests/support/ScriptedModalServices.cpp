@@ -1,4 +1,4 @@
-#include "platform/ScriptedModalServices.h"
+#include "support/ScriptedModalServices.h"
 
 #include <algorithm>
 

@@ -3,7 +3,8 @@
 // Drives real modal windows from inside their own event loop: a test arranges what to do
 // with the next modal window, then makes the call that opens it.
 
-#include "TestApplication.h"
+#include "support/Printers.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-// Readable failure output; local to each test file so that it never clashes at link time.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace halvex::testing {
 
