@@ -11,8 +11,7 @@ namespace {
 // n menus, every other one under the menu before it, and n buttons on two toolbars.
 halvex::PluginDescription describe(std::int64_t n, bool interactive) {
     halvex::PluginDescription d;
-    d.rbInteractive = interactive;
-    d.rbSimple = !interactive;
+    d.style = interactive ? halvex::PluginStyle::Interactive : halvex::PluginStyle::Simple;
     d.cgbName = d.cgbVersion = interactive;
     d.lstMenus.reserve(static_cast<std::size_t>(n));
     d.lstButtons.reserve(static_cast<std::size_t>(n));

@@ -30,8 +30,7 @@ public:
         if (root.contains("style")) {
             const std::string style = toString(root.value("style"), "style");
             if (style == "simple" || style == "interactive") {
-                d.rbInteractive = style == "interactive";
-                d.rbSimple = !d.rbInteractive;
+                d.style = style == "interactive" ? PluginStyle::Interactive : PluginStyle::Simple;
             } else {
                 fail("style",
                      "unknown value \"" + style + "\" (expected \"simple\" or \"interactive\")");
@@ -301,7 +300,7 @@ QByteArray answersJson(const PluginDescription &d) {
                                     {"hint", jsonString(fixedText(m.Hint))},
                                     {"parent", jsonString(fixedText(m.ParentName))}},
                                    "    "));
-    return jsonObject({{"style", d.rbInteractive ? "\"interactive\"" : "\"simple\""},
+    return jsonObject({{"style", d.isInteractive() ? "\"interactive\"" : "\"simple\""},
                        {"buttons", jsonArray(buttons)},
                        {"menus", jsonArray(menus)},
                        {"sharedUnit", jsonString(d.edtSharedUnit)},

@@ -57,7 +57,7 @@ void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
 void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
     add(buffer, StringId::SInterfaceTail, {instance, d.edtClassName});
-    if (d.rbInteractive)
+    if (d.isInteractive())
         add(buffer, StringId::SEntryInteractive,
             {instance, instance, d.edtClassName, d.edtSharedServer});
     else
@@ -94,7 +94,7 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
         add(buffer, StringId::SRemoveMenu, {fixedText(menu.Name)});
     for (const ButtonDefinition &button : d.lstButtons)
         add(buffer, StringId::SRemoveButton, {button.Name});
-    if (d.rbInteractive) {
+    if (d.isInteractive()) {
         add(buffer, StringId::SRemoveClient, {serverStem(d.edtSharedServer)});
         add(buffer, StringId::SEndBlock);
         if (d.cgbName) {
@@ -161,13 +161,11 @@ void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
 }
 
 std::string buildUnitText(const PluginDescription &d) {
-    // Two independent tests, as Finish makes them; a description with neither style set
-    // gives an empty text.
     UnitBuffer buffer;
-    if (d.rbSimple)
-        BuildSimpleUnit(buffer, d);
-    if (d.rbInteractive)
+    if (d.isInteractive())
         BuildInteractiveUnit(buffer, d);
+    else
+        BuildSimpleUnit(buffer, d);
     return buffer.take();
 }
 

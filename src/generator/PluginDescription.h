@@ -41,11 +41,13 @@ TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view capti
                                    std::int32_t position, std::string_view hint,
                                    std::string_view parentName);
 
+// The add-in's style: one of the two, never neither (the form's radio buttons map onto it).
+enum class PluginStyle { Simple, Interactive };
+
 // The wizard's answers, one field per control under the control's name, with the
 // defaults the form starts from. The generator reads exactly these.
 struct PluginDescription {
-    bool rbSimple = true;
-    bool rbInteractive = false;
+    PluginStyle style = PluginStyle::Simple; // the rbSimple / rbInteractive pair
     std::vector<ButtonDefinition> lstButtons;
     std::vector<TMenuDefinition> lstMenus;
     std::string edtSharedUnit = "Shared.pas";
@@ -60,7 +62,7 @@ struct PluginDescription {
     std::string edtFileName = "ClientPlugin1.pas";
     std::string edtProjName = "Project1.dpr";
 
-    bool isInteractive() const { return rbInteractive; }
+    bool isInteractive() const { return style == PluginStyle::Interactive; }
 };
 
 } // namespace halvex

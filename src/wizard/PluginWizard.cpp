@@ -599,8 +599,8 @@ bool TPluginWizard::eventFilter(QObject *watched, QEvent *event) {
 
 halvex::PluginDescription TPluginWizard::description() const {
     halvex::PluginDescription d;
-    d.rbSimple = rbSimple->isChecked();
-    d.rbInteractive = rbInteractive->isChecked();
+    d.style =
+        rbInteractive->isChecked() ? halvex::PluginStyle::Interactive : halvex::PluginStyle::Simple;
     for (int row = 0; row < lstButtons->count(); ++row) {
         const ButtonEntry *entry = buttonEntry(row);
         if (!entry || !entry->button)

@@ -179,8 +179,7 @@ TEST(UnitTest, InteractiveNamesTheSharedUnitEvenWhenItIsNotCreated) {
 TEST(UnitTest, SimpleIgnoresAFilledAdvancedPage) {
     // The worked example's answers with the style switched back to Simple.
     PluginDescription d = toolsDescription();
-    d.rbSimple = true;
-    d.rbInteractive = false;
+    d.style = PluginStyle::Simple;
     const std::string unit = buildUnitText(d);
     for (const char *absent :
          {"ToolsShared", "TClientShared", "TServerShared", "ServerShared", "GetName", "GetVersion",
@@ -204,12 +203,6 @@ TEST(UnitTest, EveryLineEndsWithCrLf) {
     EXPECT_EQ(unit.substr(unit.size() - 6), "end.\r\n");
     for (std::size_t p = unit.find('\n'); p != std::string::npos; p = unit.find('\n', p + 1))
         ASSERT_EQ(unit[p - 1], '\r') << "at byte " << p;
-}
-
-TEST(UnitTest, NeitherStyleSelectedGivesNoText) {
-    PluginDescription d;
-    d.rbSimple = false;
-    EXPECT_EQ(buildUnitText(d), "");
 }
 
 TEST(ProjectTest, NamesTheUnitByItsFileNamePartOnly) {

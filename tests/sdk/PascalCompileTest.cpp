@@ -86,8 +86,7 @@ PluginDescription simpleWithItems() {
 // The least an Interactive add-in can be: no items, neither name nor version.
 PluginDescription bareInteractive() {
     PluginDescription d;
-    d.rbSimple = false;
-    d.rbInteractive = true;
+    d.style = PluginStyle::Interactive;
     d.cbCreateShare = true;
     return d;
 }

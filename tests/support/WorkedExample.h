@@ -8,8 +8,7 @@ namespace halvex::testing {
 // a shared unit with name and version support. Its files are the golden ones.
 inline PluginDescription workedExample() {
     PluginDescription d;
-    d.rbSimple = false;
-    d.rbInteractive = true;
+    d.style = PluginStyle::Interactive;
     d.lstMenus.push_back(makeMenuDefinition("mnuTools", "Tools", 3, "Tools Menu", ""));
     d.lstMenus.push_back(makeMenuDefinition("mnuToolsRun", "Run", 0, "Run Menu", "mnuTools"));
     d.lstButtons.push_back({"Standard Toolbar", "btnRun", 0, "Run the tool"});

@@ -485,8 +485,7 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
 
     // The same description built by hand, not read back from the form.
     halvex::PluginDescription expected;
-    expected.rbSimple = false;
-    expected.rbInteractive = true;
+    expected.style = halvex::PluginStyle::Interactive;
     expected.lstButtons = {{"Standard Toolbar", "btnOpen", 0, ""},
                            {"Files", "btnSave", 7, "Save it"}};
     expected.lstMenus.resize(2);

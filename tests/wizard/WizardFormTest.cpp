@@ -148,8 +148,7 @@ TEST_F(WizardForm, StartsOnTheStylePageWithTheDefaultAnswers) {
     EXPECT_EQ(form->activePageIndex(), TPluginWizard::kStyle);
     const halvex::PluginDescription d = form->description();
     const halvex::PluginDescription defaults;
-    EXPECT_TRUE(d.rbSimple);
-    EXPECT_FALSE(d.rbInteractive);
+    EXPECT_EQ(d.style, halvex::PluginStyle::Simple);
     EXPECT_TRUE(d.lstButtons.empty());
     EXPECT_TRUE(d.lstMenus.empty());
     EXPECT_EQ(d.edtSharedUnit, "Shared.pas");
