@@ -1,6 +1,7 @@
 #include "generator/Generator.h"
 
 #include "generator/StringTable.h"
+#include "generator/Utf8.h"
 
 namespace halvex {
 
@@ -8,10 +9,6 @@ namespace {
 
 void add(UnitBuffer &buffer, StringId id, std::initializer_list<FormatArg> args = {}) {
     buffer.add(formatString(id, args));
-}
-
-std::string dropFirst(std::string_view name) {
-    return name.size() < 2 ? std::string() : std::string(name.substr(1));
 }
 
 } // namespace
@@ -22,16 +19,15 @@ std::string_view fileNamePart(std::string_view fileName) {
 }
 
 std::string moduleName(std::string_view fileName) {
-    const std::string_view part = fileNamePart(fileName);
-    return part.size() <= 4 ? std::string() : std::string(part.substr(0, part.size() - 4));
+    return std::string(dropLastCharacters(fileNamePart(fileName), 4));
 }
 
 std::string instanceVariableName(std::string_view className) {
-    return dropFirst(className);
+    return std::string(dropFirstCharacters(className, 1));
 }
 
 std::string serverStem(std::string_view serverClass) {
-    return dropFirst(serverClass);
+    return std::string(dropFirstCharacters(serverClass, 1));
 }
 
 void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {

@@ -4,23 +4,6 @@
 
 namespace halvex {
 
-std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return text;
-    // A byte 10xxxxxx continues a sequence; cutting in front of one would split it. A
-    // sequence is at most four bytes long, so look back at most three; further back the
-    // text is not UTF-8 and any cut is as good as another.
-    std::size_t cut = maxBytes;
-    for (int back = 0; back < 3 && cut > 0; ++back) {
-        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
-            return text.substr(0, cut);
-        --cut;
-    }
-    if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
-        return text.substr(0, cut);
-    return text.substr(0, maxBytes);
-}
-
 bool setFixedText(char (&field)[kFixedTextSize], std::string_view text) {
     std::memset(field, 0, kFixedTextSize);
     const std::string_view kept = cutUtf8(text, kFixedTextSize - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/Utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +17,6 @@ inline constexpr std::size_t kFixedTextSize = 256;
 bool setFixedText(char (&field)[kFixedTextSize], std::string_view text);
 // The field's text: its bytes up to the first zero, at most 256.
 std::string fixedText(const char (&field)[kFixedTextSize]);
-// The longest prefix of text of at most maxBytes bytes that ends on a UTF-8 boundary.
-std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 
 // One toolbar button of the add-in.
 struct ButtonDefinition {

@@ -65,5 +65,45 @@ TEST(FixedTextTest, MenuDefinitionStartsZeroFilled) {
             ASSERT_EQ(field[i], '\0');
 }
 
+struct Utf8Case {
+    const char *label;
+    std::string text;
+    bool valid;
+    std::size_t characters;
+};
+
+void PrintTo(const Utf8Case &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Test, ValidityAndCharacterCount) {
+    const Utf8Case &c = GetParam();
+    EXPECT_EQ(isValidUtf8(c.text), c.valid);
+    EXPECT_EQ(characterCount(c.text), c.characters);
+    // Dropping every character from either end leaves nothing, one fewer leaves one.
+    EXPECT_EQ(dropFirstCharacters(c.text, c.characters), "");
+    EXPECT_EQ(dropLastCharacters(c.text, c.characters), "");
+    if (c.characters > 0) {
+        EXPECT_EQ(characterCount(dropFirstCharacters(c.text, c.characters - 1)), 1u);
+        EXPECT_EQ(characterCount(dropLastCharacters(c.text, c.characters - 1)), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8Test,
+    ::testing::Values(
+        Utf8Case{"empty", "", true, 0}, Utf8Case{"ascii", "abc", true, 3},
+        Utf8Case{"two to four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true, 3},
+        Utf8Case{"highest code point", "\xF4\x8F\xBF\xBF", true, 1},
+        Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", false, 4},
+        Utf8Case{"encoded surrogate", "a\xED\xA0\x80", false, 4},
+        Utf8Case{"overlong slash", "\xC0\xAF", false, 2},
+        Utf8Case{"overlong three bytes", "\xE0\x80\xAF", false, 3},
+        Utf8Case{"stray continuation", "a\x80z", false, 3},
+        Utf8Case{"cut short at the end", "ab\xE2\x82", false, 4},
+        Utf8Case{"long ascii run then bad byte", std::string(17, 'a') + "\xFF", false, 18}));
+
 } // namespace
 } // namespace halvex
