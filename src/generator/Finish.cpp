@@ -3,9 +3,57 @@
 #include "generator/Checks.h"
 #include "generator/Generator.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace halvex {
 
-FinishResult finish(const PluginDescription &d, std::string &buffer,
+namespace {
+
+bool sameFile(const std::string &a, const std::string &b) {
+    if (a.empty() || b.empty())
+        return false; // an empty name fails to be written; it replaces nothing
+    struct stat first {
+    }, second{};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    // Not there yet: compare the names with the links of their folders followed.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && left == right;
+}
+
+} // namespace
+
+FinishTargets targetsAsTyped(const PluginDescription &d) {
+    return {d.edtFileName, d.edtProjName, d.edtSharedUnit};
+}
+
+std::vector<std::string> sameFileWarnings(const PluginDescription &d,
+                                          const FinishTargets &targets) {
+    struct Text {
+        const char *what;
+        const std::string *file;
+    };
+    std::vector<Text> texts = {{"the plug-in unit", &targets.unitFile},
+                               {"the library project", &targets.projectFile}};
+    if (d.cbCreateShare)
+        texts.push_back({"the shared unit", &targets.sharedUnitFile});
+    std::vector<std::string> warnings;
+    for (std::size_t later = 1; later < texts.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (sameFile(*texts[earlier].file, *texts[later].file))
+                warnings.push_back(std::string(texts[later].what) + " and " + texts[earlier].what +
+                                   " both go to " + *texts[later].file + "; " + texts[later].what +
+                                   ", written later, is what it keeps");
+        }
+    }
+    return warnings;
+}
+
+FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
     if (std::optional<std::string> message = CheckUnitFileName(d)) {
@@ -22,16 +70,21 @@ FinishResult finish(const PluginDescription &d, std::string &buffer,
     };
 
     buffer = buildUnitText(d);
-    save(d.edtFileName);
+    save(targets.unitFile);
 
     buffer = buildProjectText(d);
-    save(d.edtProjName);
+    save(targets.projectFile);
 
     if (d.cbCreateShare) {
         buffer = buildSharedUnitText(d);
-        save(d.edtSharedUnit);
+        save(targets.sharedUnitFile);
     }
     return result;
+}
+
+FinishResult finish(const PluginDescription &d, std::string &buffer,
+                    const std::function<void(const std::string &)> &onWritten) {
+    return finish(d, targetsAsTyped(d), buffer, onWritten);
 }
 
 } // namespace halvex

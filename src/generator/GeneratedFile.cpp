@@ -38,9 +38,15 @@ std::string baseOf(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a name leads to: symbolic links followed, also one that points at nothing yet, so
-// that a new file is created where the link says and the link stays.
-std::string followLinks(std::string path) {
+void closeQuietly(int &fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+std::string resolveLinks(std::string path) {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -57,14 +63,6 @@ std::string followLinks(std::string path) {
     return path; // a loop: opening it reports the system's reason
 }
 
-void closeQuietly(int &fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-} // namespace
-
 std::string errorReport(const std::exception &error) {
     std::string report = error.what();
     if (const auto *write = dynamic_cast<const FileWriteError *>(&error);
@@ -76,7 +74,7 @@ std::string errorReport(const std::exception &error) {
 GeneratedFile::GeneratedFile(std::string fileName) : fileName_(std::move(fileName)) {
     if (fileName_.empty())
         cannotCreate(fileName_, "no file name was given");
-    target_ = followLinks(fileName_);
+    target_ = resolveLinks(fileName_);
 
     struct stat st {};
     if (::stat(target_.c_str(), &st) != 0) {

@@ -70,6 +70,10 @@ private:
     int fd_ = -1;
 };
 
+// The file a name leads to: symbolic links followed, also one that points at nothing yet, so
+// that a new file is created where the link says and the link stays.
+std::string resolveLinks(std::string path);
+
 // Writes text to fileName through a GeneratedFile.
 void writeGeneratedFile(const std::string &fileName, std::string_view text);
 
