@@ -1,0 +1,37 @@
+// The file name fields take no control characters, however the text arrives.
+#include "WizardFormFixture.h"
+#include "support/Printers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace wizardtest {
+namespace {
+
+class WizardFileNameFields : public WizardForm,
+                             public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WizardFileNameFields, DropControlCharacters) {
+    auto *field = child<QLineEdit>(GetParam());
+    ASSERT_NE(field, nullptr);
+
+    // As the file dialog hands a name back.
+    field->setText(QStringLiteral("a\nb\x1b[1m\u0085.pas"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab[1m.pas"));
+
+    field->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ty\r\n.pas"));
+    field->paste();
+    EXPECT_EQ(field->text(), QStringLiteral("xy.pas"));
+
+    // Text without them stays as it is, blanks and all.
+    field->setText(QStringLiteral(" C:\\My Addins\\Tööls.pas "));
+    EXPECT_EQ(field->text(), QStringLiteral(" C:\\My Addins\\Tööls.pas "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, WizardFileNameFields,
+                         ::testing::Values("edtFileName", "edtProjName", "edtSharedUnit"));
+
+} // namespace
+} // namespace wizardtest
