@@ -199,20 +199,20 @@ private:
 };
 
 enum class TopKey {
-    style,
-    buttons,
-    menus,
-    sharedUnit,
-    createShared,
-    sharedClientClass,
-    sharedServerClass,
-    supportsName,
-    pluginName,
-    supportsVersion,
-    version,
-    className,
-    unitFile,
-    projectFile,
+    Style,
+    Buttons,
+    Menus,
+    SharedUnit,
+    CreateShared,
+    SharedClientClass,
+    SharedServerClass,
+    SupportsName,
+    PluginName,
+    SupportsVersion,
+    Version,
+    ClassName,
+    UnitFile,
+    ProjectFile,
 };
 constexpr std::string_view kTopKeys[] = {"style",
                                          "buttons",
@@ -229,10 +229,10 @@ constexpr std::string_view kTopKeys[] = {"style",
                                          "unitFile",
                                          "projectFile"};
 
-enum class ButtonKey { name, position, hint, toolbar };
+enum class ButtonKey { Name, Position, Hint, Toolbar };
 constexpr std::string_view kButtonKeys[] = {"name", "position", "hint", "toolbar"};
 
-enum class MenuKey { name, caption, position, hint, parent };
+enum class MenuKey { Name, Caption, Position, Hint, Parent };
 constexpr std::string_view kMenuKeys[] = {"name", "caption", "position", "hint", "parent"};
 
 template <std::size_t N>
@@ -270,11 +270,11 @@ public:
 
     bool StartObject() {
         switch (where_) {
-        case Where::start:
-            where_ = Where::top;
+        case Where::Start:
+            where_ = Where::Top;
             return true;
-        case Where::list:
-            where_ = Where::item;
+        case Where::List:
+            where_ = Where::Item;
             seenItem_.reset();
             button_ = ButtonDefinition{};
             // A button added in the wizard's editor is placed after the ones before it.
@@ -287,8 +287,8 @@ public:
     }
 
     bool StartArray() {
-        if (where_ == Where::top && (key_ == TopKey::buttons || key_ == TopKey::menus)) {
-            where_ = Where::list;
+        if (where_ == Where::Top && (key_ == TopKey::Buttons || key_ == TopKey::Menus)) {
+            where_ = Where::List;
             listKey_ = key_;
             index_ = 0;
             return true;
@@ -297,24 +297,24 @@ public:
     }
 
     bool EndObject(rapidjson::SizeType) {
-        if (where_ == Where::item) {
+        if (where_ == Where::Item) {
             finishItem();
             ++index_;
-            where_ = Where::list;
+            where_ = Where::List;
         } else {
-            where_ = Where::done;
+            where_ = Where::Done;
         }
         return true;
     }
 
     bool EndArray(rapidjson::SizeType) {
-        where_ = Where::top;
+        where_ = Where::Top;
         return true;
     }
 
     bool Key(const char *text, rapidjson::SizeType length, bool) {
         const std::string_view key(text, length);
-        if (where_ == Where::top) {
+        if (where_ == Where::Top) {
             const auto found = findKey(kTopKeys, key);
             if (!found)
                 return fail("unknown key " + jsonQuoted(key) +
@@ -340,9 +340,9 @@ public:
 
     bool String(const char *text, rapidjson::SizeType length, bool) {
         const std::string_view value(text, length);
-        if (where_ == Where::top) {
+        if (where_ == Where::Top) {
             switch (key_) {
-            case TopKey::style:
+            case TopKey::Style:
                 if (!checkText(value, false))
                     return false;
                 if (value != "simple" && value != "interactive")
@@ -350,64 +350,64 @@ public:
                                               " (expected \"simple\" or \"interactive\")");
                 d_.style = value == "interactive" ? PluginStyle::Interactive : PluginStyle::Simple;
                 return true;
-            case TopKey::sharedUnit:
+            case TopKey::SharedUnit:
                 return setText(d_.edtSharedUnit, value, true);
-            case TopKey::sharedClientClass:
+            case TopKey::SharedClientClass:
                 return setText(d_.edtSharedClientClass, value, false);
-            case TopKey::sharedServerClass:
+            case TopKey::SharedServerClass:
                 return setText(d_.edtSharedServer, value, false);
-            case TopKey::pluginName:
+            case TopKey::PluginName:
                 return setText(d_.edtPluginName, value, false);
-            case TopKey::className:
+            case TopKey::ClassName:
                 return setText(d_.edtClassName, value, false);
-            case TopKey::unitFile:
+            case TopKey::UnitFile:
                 return setText(d_.edtFileName, value, true);
-            case TopKey::projectFile:
+            case TopKey::ProjectFile:
                 return setText(d_.edtProjName, value, true);
             default:
                 return wrongType("a string");
             }
         }
-        if (where_ != Where::item)
+        if (where_ != Where::Item)
             return wrongType("a string");
         if (inMenus()) {
             switch (static_cast<MenuKey>(field_)) {
-            case MenuKey::name:
+            case MenuKey::Name:
                 return setText(menu_.name, value, false);
-            case MenuKey::caption:
+            case MenuKey::Caption:
                 return setText(menu_.caption, value, false);
-            case MenuKey::hint:
+            case MenuKey::Hint:
                 return setText(menu_.hint, value, false);
-            case MenuKey::parent:
+            case MenuKey::Parent:
                 return setText(menu_.parent, value, false);
-            case MenuKey::position:
+            case MenuKey::Position:
                 break;
             }
             return wrongType("a string");
         }
         switch (static_cast<ButtonKey>(field_)) {
-        case ButtonKey::name:
+        case ButtonKey::Name:
             return setText(button_.Name, value, false);
-        case ButtonKey::hint:
+        case ButtonKey::Hint:
             return setText(button_.Hint, value, false);
-        case ButtonKey::toolbar:
+        case ButtonKey::Toolbar:
             return setText(button_.toolbarName, value, false);
-        case ButtonKey::position:
+        case ButtonKey::Position:
             break;
         }
         return wrongType("a string");
     }
 
     bool Bool(bool value) {
-        if (where_ == Where::top) {
+        if (where_ == Where::Top) {
             switch (key_) {
-            case TopKey::createShared:
+            case TopKey::CreateShared:
                 d_.cbCreateShare = value;
                 return true;
-            case TopKey::supportsName:
+            case TopKey::SupportsName:
                 d_.cgbName = value;
                 return true;
-            case TopKey::supportsVersion:
+            case TopKey::SupportsVersion:
                 d_.cgbVersion = value;
                 return true;
             default:
@@ -419,7 +419,7 @@ public:
 
     bool RawNumber(const char *text, rapidjson::SizeType length, bool) {
         const std::string_view number(text, length);
-        if (where_ == Where::top && key_ == TopKey::version) {
+        if (where_ == Where::Top && key_ == TopKey::Version) {
             const std::optional<std::int32_t> version = toInt32(number);
             if (!version)
                 return false;
@@ -430,9 +430,9 @@ public:
             return true;
         }
         const bool position =
-            where_ == Where::item &&
-            field_ == static_cast<std::size_t>(inMenus() ? static_cast<int>(MenuKey::position)
-                                                         : static_cast<int>(ButtonKey::position));
+            where_ == Where::Item &&
+            field_ == static_cast<std::size_t>(inMenus() ? static_cast<int>(MenuKey::Position)
+                                                         : static_cast<int>(ButtonKey::Position));
         if (!position)
             return wrongType("a number");
         const std::optional<std::int32_t> value = toInt32(number);
@@ -452,9 +452,9 @@ public:
     bool Double(double) { return false; }
 
 private:
-    enum class Where { start, top, list, item, done };
+    enum class Where { Start, Top, List, Item, Done };
 
-    bool inMenus() const { return listKey_ == TopKey::menus; }
+    bool inMenus() const { return listKey_ == TopKey::Menus; }
 
     std::string itemPath() const {
         return std::string(inMenus() ? "menus" : "buttons") + "[" + std::to_string(index_) + "]";
@@ -462,9 +462,9 @@ private:
 
     // The path of the value being read: "className", "menus[2]", "buttons[0].hint".
     std::string path() const {
-        if (where_ == Where::item)
+        if (where_ == Where::Item)
             return itemPath() + "." + std::string(fieldName_);
-        if (where_ == Where::list)
+        if (where_ == Where::List)
             return itemPath();
         return std::string(kTopKeys[static_cast<std::size_t>(key_)]);
     }
@@ -479,29 +479,29 @@ private:
     }
 
     bool wrongType(const char *got) {
-        if (where_ == Where::start)
+        if (where_ == Where::Start)
             return fail(std::string("the answers must be a JSON object, got ") +
                         (std::string_view(got) == "an array" ? "an array" : "a single value"));
         std::string expected;
-        if (where_ == Where::list) {
+        if (where_ == Where::List) {
             expected = "an object";
-        } else if (where_ == Where::item) {
+        } else if (where_ == Where::Item) {
             const bool position = inMenus()
-                                      ? field_ == static_cast<std::size_t>(MenuKey::position)
-                                      : field_ == static_cast<std::size_t>(ButtonKey::position);
+                                      ? field_ == static_cast<std::size_t>(MenuKey::Position)
+                                      : field_ == static_cast<std::size_t>(ButtonKey::Position);
             expected = position ? "an integer" : "a string";
         } else {
             switch (key_) {
-            case TopKey::buttons:
-            case TopKey::menus:
+            case TopKey::Buttons:
+            case TopKey::Menus:
                 expected = "an array";
                 break;
-            case TopKey::createShared:
-            case TopKey::supportsName:
-            case TopKey::supportsVersion:
+            case TopKey::CreateShared:
+            case TopKey::SupportsName:
+            case TopKey::SupportsVersion:
                 expected = "true or false";
                 break;
-            case TopKey::version:
+            case TopKey::Version:
                 expected = "an integer";
                 break;
             default:
@@ -630,9 +630,9 @@ private:
     std::optional<std::string> failure_;
     PluginDescription d_;
 
-    Where where_ = Where::start;
-    TopKey key_ = TopKey::style;
-    TopKey listKey_ = TopKey::buttons;
+    Where where_ = Where::Start;
+    TopKey key_ = TopKey::Style;
+    TopKey listKey_ = TopKey::Buttons;
     std::size_t field_ = 0;
     std::string_view fieldName_;
     std::size_t index_ = 0;

@@ -66,7 +66,7 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
     if (parser.isSet("help"))
         return options;
     if (parser.isSet("version")) {
-        options.command = CliOptions::Command::version;
+        options.command = CliOptions::Command::Version;
         return options;
     }
     if (!parsed) {
@@ -107,7 +107,7 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
     if (parser.isSet("print-defaults")) {
         if (haveAnswers || options.dryRun || parser.isSet("output-dir"))
             throw CliUsageError("--print-defaults takes no other option");
-        options.command = CliOptions::Command::printDefaults;
+        options.command = CliOptions::Command::PrintDefaults;
         return options;
     }
     if (!haveAnswers) {
@@ -116,7 +116,7 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
                                 " needs --answers FILE");
         throw CliUsageError("no answers given; try --answers FILE, or --help");
     }
-    options.command = CliOptions::Command::generate;
+    options.command = CliOptions::Command::Generate;
     return options;
 }
 

@@ -13,8 +13,8 @@ public:
 };
 
 struct CliOptions {
-    enum class Command { generate, printDefaults, help, version };
-    Command command = Command::help;
+    enum class Command { Generate, PrintDefaults, Help, Version };
+    Command command = Command::Help;
     std::string answersFile; // "-" reads standard input
     std::string outputDir;   // empty: names as given
     bool dryRun = false;

@@ -192,16 +192,16 @@ int run(const std::vector<std::string> &args, ByteSource &in, std::ostream &out,
     }
 
     switch (options.command) {
-    case CliOptions::Command::help:
+    case CliOptions::Command::Help:
         out << cliUsageText();
         return kCliWritten;
-    case CliOptions::Command::version:
+    case CliOptions::Command::Version:
         out << "halvex-plugin-gen " << HALVEX_VERSION << '\n';
         return kCliWritten;
-    case CliOptions::Command::printDefaults:
+    case CliOptions::Command::PrintDefaults:
         out << answersJson(PluginDescription{});
         return kCliWritten;
-    case CliOptions::Command::generate:
+    case CliOptions::Command::Generate:
         break;
     }
     return generate(options, in, out, err);

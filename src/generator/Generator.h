@@ -9,8 +9,8 @@ namespace halvex {
 
 // Derived names. The file-name part is everything after the last '/', '\' or ':'.
 std::string_view fileNamePart(std::string_view fileName);
-// The file-name part with its last four characters cut off, whatever they are. Here and below
-// a character is a whole UTF-8 sequence, never a byte of one.
+// The unit or project name: the file-name part less its last four characters, taken to be
+// the extension without looking. Here and below a character is a whole UTF-8 sequence.
 std::string moduleName(std::string_view fileName);
 // The class name without its first character: "TNewPlugin" gives "NewPlugin".
 std::string instanceVariableName(std::string_view className);

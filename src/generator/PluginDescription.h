@@ -44,8 +44,8 @@ TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view capti
 // The add-in's style: one of the two, never neither (the form's radio buttons map onto it).
 enum class PluginStyle { Simple, Interactive };
 
-// The wizard's answers, one field per control under the control's name, with the
-// defaults the form starts from. The generator reads exactly these.
+// All the generator reads, as the wizard's form holds it: each field is named after the control
+// it comes from and starts at that control's default.
 struct PluginDescription {
     PluginStyle style = PluginStyle::Simple; // the rbSimple / rbInteractive pair
     std::vector<ButtonDefinition> lstButtons;

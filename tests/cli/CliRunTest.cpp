@@ -31,11 +31,11 @@ struct CliResult {
 class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     }
-    void TearDown() override { QDir::setCurrent(previous); }
+    void TearDown() override { QDir::setCurrent(previous_); }
 
     static CliResult run(const std::vector<std::string> &args, const std::string &input = {}) {
         MemorySource in(input);
@@ -53,15 +53,15 @@ protected:
     }
 
     std::string file(const QString &name) const {
-        QFile f(dir.filePath(name));
+        QFile f(dir_.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
     }
     QStringList files(const QString &sub = {}) const {
-        return QDir(dir.filePath(sub)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(dir_.filePath(sub)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    QTemporaryDir dir;
-    QString previous;
+    QTemporaryDir dir_;
+    QString previous_;
 };
 
 // The tools add-in, built field by field rather than through the JSON reader, so that a key
@@ -558,7 +558,7 @@ TEST_F(CliRun, SameFileForTwoTextsWarnsAndTheLaterWins) {
 // --output-dir: the names resolve inside the folder, and a name that would lead out of it is
 // refused before anything is written.
 TEST_F(CliRun, OutputDirHoldsEveryFile) {
-    ASSERT_TRUE(QDir(dir.path()).mkpath("out/sub"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out/sub"));
     const CliResult r = runAnswers(
         R"({"createShared": true, "unitFile": "sub/../A.pas", "projectFile": "sub/B.dpr",
             "sharedUnit": "./C.pas"})",
@@ -584,16 +584,16 @@ void PrintTo(const EscapeCase &c, std::ostream *os) {
 class CliOutputDirRefuses : public CliRun, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(CliOutputDirRefuses, NamesLeadingOutside) {
-    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    ASSERT_EQ(::symlink("..", dir.filePath("out/up").toLocal8Bit().constData()), 0);
-    ASSERT_EQ(::symlink("../elsewhere.pas", dir.filePath("out/link.pas").toLocal8Bit().constData()),
-              0);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out"));
+    ASSERT_EQ(::symlink("..", dir_.filePath("out/up").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink("../elsewhere.pas", dir_.filePath("out/link.pas").toLocal8Bit().constData()), 0);
     const CliResult r = runAnswers(GetParam().answers, {"--output-dir", "out"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "halvex-plugin-gen: " + std::string(GetParam().message) + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere.pas")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("elsewhere.pas")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

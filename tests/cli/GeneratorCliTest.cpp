@@ -33,7 +33,7 @@ std::string exampleAnswers(const char *name) {
     return QStringLiteral(HALVEX_EXAMPLES_DIR "/answers/%1").arg(QLatin1String(name)).toStdString();
 }
 
-// The worked Interactive example, built field by field rather than through the JSON reader,
+// The Interactive tools add-in, built field by field rather than through the JSON reader,
 // so that a key mapped to the wrong field shows up as a difference in the files.
 PluginDescription toolsAddin() {
     return testing::workedExample();
@@ -41,11 +41,11 @@ PluginDescription toolsAddin() {
 
 class GeneratorCli : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     RunResult run(const QStringList &args, const std::string &input = {}) {
         QProcess process;
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(dir_.path());
         process.start(QStringLiteral(HALVEX_GEN_EXE), args);
         EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(input.data(), static_cast<qint64>(input.size()));
@@ -62,13 +62,13 @@ protected:
         return run(QStringList{"--answers", "-"} + extra, json);
     }
 
-    std::string file(const char *name) const { return readFile(dir.filePath(name)); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    std::string file(const char *name) const { return readFile(dir_.filePath(name)); }
+    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
-TEST_F(GeneratorCli, WritesTheWorkedExampleAndPrintsEachPathInOrder) {
+TEST_F(GeneratorCli, WritesTheToolsAddinAndPrintsEachPathInOrder) {
     const RunResult r =
         run({"--answers", QString::fromStdString(exampleAnswers("tools-addin.json"))});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -133,7 +133,7 @@ TEST_F(GeneratorCli, HelpAndVersion) {
 struct ShellCase {
     const char *label;
     const char *script;
-    std::vector<const char *> args; // @TOOLS@: the worked example's answers file
+    std::vector<const char *> args; // @TOOLS@: the tools add-in's answers file
     int status;
     const char *err; // all of standard error
 };
@@ -151,7 +151,7 @@ TEST_P(GeneratorCliStreams, ReportFailuresOfTheProcessStreams) {
         args << QString::fromUtf8(arg).replace(
             "@TOOLS@", QString::fromStdString(exampleAnswers("tools-addin.json")));
     QProcess process;
-    process.setWorkingDirectory(dir.path());
+    process.setWorkingDirectory(dir_.path());
     process.start("/bin/sh", args);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

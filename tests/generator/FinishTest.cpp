@@ -22,10 +22,10 @@ using test::readFile;
 
 class FinishTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     std::string path(const std::string &name) const {
-        return dir.path().toStdString() + "/" + name;
+        return dir_.path().toStdString() + "/" + name;
     }
 
     static void writeFile(const std::string &fileName, const std::string &text) {
@@ -33,7 +33,7 @@ protected:
     }
 
     QStringList entries() const {
-        return QDir(dir.path())
+        return QDir(dir_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
@@ -65,10 +65,10 @@ public:
     static constexpr uid_t kNobody = 65534;
 
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
-TEST_F(FinishTest, WorkedExampleWritesUnitProjectAndSharedUnitInOrder) {
+TEST_F(FinishTest, ToolsAddinWritesUnitProjectAndSharedUnitInOrder) {
     PluginDescription d = test::toolsDescription();
     d.edtFileName = path("ToolsAddin.pas");
     d.edtProjName = path("ToolsProject.dpr");
@@ -92,7 +92,7 @@ TEST_F(FinishTest, WorkedExampleWritesUnitProjectAndSharedUnitInOrder) {
 
 TEST_F(FinishTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     PluginDescription d;                                          // defaults, no shared unit
     writeFile(path("ClientPlugin1.pas"), std::string(5000, 'o')); // replaced without a question
     std::string buffer;
@@ -158,14 +158,14 @@ TEST_F(FinishTest, SameNameForUnitAndProjectKeepsTheProject) {
 }
 
 TEST_F(FinishTest, NamesThatCannotBeCreatedAreRefusedAsTyped) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
     const std::string missing = path("no/such/dir/Unit1.pas");
     const std::string folder = path("folder");
     const std::string folderSlash = path("folder/");
     for (const std::string &name : {missing, folder, folderSlash, std::string()})
         EXPECT_EQ(messageOf(name, "text\r\n"), "Cannot create file " + name);
     EXPECT_EQ(entries(), QStringList({"folder"}));
-    EXPECT_TRUE(QDir(dir.path() + "/folder").isEmpty());
+    EXPECT_TRUE(QDir(dir_.path() + "/folder").isEmpty());
 }
 
 TEST_F(FinishTest, FifoTargetIsRefusedAndStaysAFifo) {
@@ -265,7 +265,7 @@ TEST_F(FinishTest, WritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
     const bool root = ::geteuid() == 0;
     if (root) {
         // The writer is "nobody": it may enter the folders and write the file, nothing more.
-        ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
     } else {
         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     }

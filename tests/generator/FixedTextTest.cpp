@@ -7,9 +7,14 @@ namespace halvex {
 namespace {
 
 struct CutCase {
+    const char *label;
     std::string text;
     std::size_t kept; // bytes that fit in a fixed text
 };
+
+void PrintTo(const CutCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class FixedTextTest : public ::testing::TestWithParam<CutCase> {};
 
@@ -26,22 +31,25 @@ TEST_P(FixedTextTest, KeepsWholeUtf8SequencesWithinTheField) {
         ASSERT_EQ(field[i], '\0') << "byte " << i;
 }
 
-const std::string a252(252, 'a');
-const std::string a253(253, 'a');
-const std::string a254(254, 'a');
+const std::string kA252(252, 'a');
+const std::string kA253(253, 'a');
+const std::string kA254(254, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, FixedTextTest,
-    ::testing::Values(CutCase{"", 0}, CutCase{std::string(255, 'a'), 255},
-                      CutCase{std::string(256, 'a'), 255}, CutCase{std::string(1000, 'a'), 255},
-                      CutCase{a253 + "\xC3\xA9", 255},            // two-byte sequence fits
-                      CutCase{a254 + "\xC3\xA9", 254},            // would be split after 1
-                      CutCase{a253 + "\xE2\x82\xAC", 253},        // three bytes, split after 2
-                      CutCase{a252 + "\xE2\x82\xAC", 255},        // three bytes that fit
-                      CutCase{a252 + "\xF0\x9F\x98\x80", 252},    // four bytes, split after 3
-                      CutCase{a252 + "\xF0\x9F\x98\x80xyz", 252}, // same, text goes on
-                      CutCase{std::string(300, '\x80'), 255},     // not UTF-8: cut at the limit
-                      CutCase{std::string(128, '\xC3') + std::string(128, '\xA9'), 255}));
+    ::testing::Values(CutCase{"empty", "", 0}, CutCase{"255 bytes fit", std::string(255, 'a'), 255},
+                      CutCase{"256 bytes", std::string(256, 'a'), 255},
+                      CutCase{"1000 bytes", std::string(1000, 'a'), 255},
+                      CutCase{"two-byte sequence fits", kA253 + "\xC3\xA9", 255},
+                      CutCase{"two-byte sequence would be split", kA254 + "\xC3\xA9", 254},
+                      CutCase{"three-byte sequence would be split", kA253 + "\xE2\x82\xAC", 253},
+                      CutCase{"three-byte sequence fits", kA252 + "\xE2\x82\xAC", 255},
+                      CutCase{"four-byte sequence would be split", kA252 + "\xF0\x9F\x98\x80", 252},
+                      CutCase{"split sequence with text after it", kA252 + "\xF0\x9F\x98\x80xyz",
+                              252},
+                      CutCase{"not UTF-8, cut at the limit", std::string(300, '\x80'), 255},
+                      CutCase{"lead bytes then continuations",
+                              std::string(128, '\xC3') + std::string(128, '\xA9'), 255}));
 
 TEST(FixedTextTest, CutUtf8AtSmallLimits) {
     EXPECT_EQ(cutUtf8("\xC3\xA9", 1), "");

@@ -21,10 +21,15 @@ using test::toolsDescription;
 }
 
 struct NameCase {
+    const char *label;
     std::string fileName;
     std::string part;
     std::string module;
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class DerivedNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -36,15 +41,21 @@ TEST_P(DerivedNameTest, FileNamePartAndModuleName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DerivedNameTest,
-    ::testing::Values(NameCase{"ClientPlugin1.pas", "ClientPlugin1.pas", "ClientPlugin1"},
-                      NameCase{"C:\\Projects\\ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
-                      NameCase{"/home/me/ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
-                      NameCase{"D:Tools.pas", "Tools.pas", "Tools"},
-                      NameCase{"dir\\sub/mixed.pas", "mixed.pas", "mixed"},
-                      NameCase{"Tools.p", "Tools.p", "Too"}, NameCase{"abcd", "abcd", ""},
-                      NameCase{"C:\\x.p", "x.p", ""}, NameCase{"C:\\Projects\\", "", ""},
-                      NameCase{"/home/me/", "", ""}, NameCase{"    ", "    ", ""},
-                      NameCase{"     ", "     ", " "}, NameCase{"", "", ""}));
+    ::testing::Values(NameCase{"plain", "ClientPlugin1.pas", "ClientPlugin1.pas", "ClientPlugin1"},
+                      NameCase{"drive and backslashes", "C:\\Projects\\ToolsAddin.pas",
+                               "ToolsAddin.pas", "ToolsAddin"},
+                      NameCase{"slashes", "/home/me/ToolsAddin.pas", "ToolsAddin.pas",
+                               "ToolsAddin"},
+                      NameCase{"drive without a folder", "D:Tools.pas", "Tools.pas", "Tools"},
+                      NameCase{"both separators", "dir\\sub/mixed.pas", "mixed.pas", "mixed"},
+                      NameCase{"short extension", "Tools.p", "Tools.p", "Too"},
+                      NameCase{"four characters", "abcd", "abcd", ""},
+                      NameCase{"three after the folder", "C:\\x.p", "x.p", ""},
+                      NameCase{"folder only, backslash", "C:\\Projects\\", "", ""},
+                      NameCase{"folder only, slash", "/home/me/", "", ""},
+                      NameCase{"four blanks", "    ", "    ", ""},
+                      NameCase{"five blanks", "     ", "     ", " "},
+                      NameCase{"empty", "", "", ""}));
 
 // Derived names cut whole characters: a cut inside a UTF-8 sequence would leave bytes that
 // are no text at all in the written source.
@@ -207,7 +218,7 @@ TEST(UnitTest, InteractiveNamesTheSharedUnitEvenWhenItIsNotCreated) {
 }
 
 TEST(UnitTest, SimpleIgnoresAFilledAdvancedPage) {
-    // The worked example's answers with the style switched back to Simple.
+    // The tools add-in's answers with the style switched back to Simple.
     PluginDescription d = toolsDescription();
     d.style = PluginStyle::Simple;
     const std::string unit = buildUnitText(d);
