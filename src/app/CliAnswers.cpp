@@ -325,13 +325,13 @@ public:
             key_ = static_cast<TopKey>(*found);
             return true;
         }
-        const std::string full = itemPath() + "." + std::string(key);
+        const auto full = [&] { return jsonQuoted(itemPath() + "." + std::string(key)); };
         const auto found = inMenus() ? findKey(kMenuKeys, key) : findKey(kButtonKeys, key);
         if (!found)
-            return fail("unknown key " + jsonQuoted(full) + " (expected one of: " +
+            return fail("unknown key " + full() + " (expected one of: " +
                         (inMenus() ? keyList(kMenuKeys) : keyList(kButtonKeys)) + ")");
         if (seenItem_.test(*found))
-            return fail("duplicate key " + jsonQuoted(full));
+            return fail("duplicate key " + full());
         seenItem_.set(*found);
         field_ = *found;
         fieldName_ = inMenus() ? kMenuKeys[*found] : kButtonKeys[*found];
@@ -600,29 +600,33 @@ private:
             d_.lstButtons.push_back(std::move(button_));
             return;
         }
-        TMenuDefinition menu;
+        fitMenuText(menu_.name, "name");
+        fitMenuText(menu_.caption, "caption");
+        fitMenuText(menu_.hint, "hint");
+        fitMenuText(menu_.parent, "parent");
+        MenuDefinition &menu = d_.lstMenus.emplace_back();
+        menu.Name = std::move(menu_.name);
+        menu.Caption = std::move(menu_.caption);
         menu.Position = menu_.position;
+        menu.Hint = std::move(menu_.hint);
+        menu.ParentName = std::move(menu_.parent);
+    }
+
+    // Cuts a text of the menu being read to what its field holds, with a warning when it must.
+    void fitMenuText(std::string &text, const char *fieldName) {
+        const std::size_t kept = fieldText(text).size();
+        if (kept == text.size())
+            return;
         // The name helps find the menu; a name long enough to be cut itself is shortened.
         std::string shownName(cutUtf8(menu_.name, 40));
         if (shownName.size() < menu_.name.size())
             shownName += "...";
-        const std::string menuName =
-            itemPath() + (menu_.name.empty() ? "" : " " + jsonQuoted(shownName));
-        setMenuText(menu.Name, menu_.name, menuName, "name");
-        setMenuText(menu.Caption, menu_.caption, menuName, "caption");
-        setMenuText(menu.Hint, menu_.hint, menuName, "hint");
-        setMenuText(menu.ParentName, menu_.parent, menuName, "parent");
-        d_.lstMenus.push_back(menu);
-    }
-
-    void setMenuText(char (&field)[kFixedTextSize], const std::string &text,
-                     const std::string &menuName, const char *fieldName) {
-        if (setFixedText(field, text))
-            return;
-        warnings_.push_back("warning: " + source_ + ": menu " + menuName + ": " + fieldName +
-                            " is " + std::to_string(text.size()) + " bytes long, cut to " +
-                            std::to_string(fixedText(field).size()) +
+        warnings_.push_back("warning: " + source_ + ": menu " + itemPath() +
+                            (menu_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
+                            fieldName + " is " + std::to_string(text.size()) +
+                            " bytes long, cut to " + std::to_string(kept) +
                             " bytes (a menu text holds at most 255)");
+        text.resize(kept);
     }
 
     std::string source_;
@@ -829,12 +833,12 @@ std::string answersJson(const PluginDescription &d) {
                                       {"toolbar", jsonQuoted(b.toolbarName)}},
                                      "    "));
     std::vector<std::string> menus;
-    for (const TMenuDefinition &m : d.lstMenus)
-        menus.push_back(jsonObject({{"name", jsonQuoted(fixedText(m.Name))},
-                                    {"caption", jsonQuoted(fixedText(m.Caption))},
+    for (const MenuDefinition &m : d.lstMenus)
+        menus.push_back(jsonObject({{"name", jsonQuoted(m.Name)},
+                                    {"caption", jsonQuoted(m.Caption)},
                                     {"position", std::to_string(m.Position)},
-                                    {"hint", jsonQuoted(fixedText(m.Hint))},
-                                    {"parent", jsonQuoted(fixedText(m.ParentName))}},
+                                    {"hint", jsonQuoted(m.Hint)},
+                                    {"parent", jsonQuoted(m.ParentName)}},
                                    "    "));
     return jsonObject({{"style", d.isInteractive() ? "\"interactive\"" : "\"simple\""},
                        {"buttons", jsonArray(buttons)},

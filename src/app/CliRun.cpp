@@ -128,9 +128,15 @@ FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDi
     return targets;
 }
 
+// A dry run prints each text under a heading, as it is built.
 void showText(std::ostream &out, const std::string &fileName, const char *what,
-              const std::string &text) {
-    out << "==> " << what << ", would be written to " << fileName << " <==\n" << text;
+              void (*build)(UnitBuffer &, const PluginDescription &), const PluginDescription &d) {
+    out << "==> " << what << ", would be written to " << fileName << " <==\n";
+    UnitBuffer text([&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    build(text, d);
+    text.finish();
 }
 
 int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::ostream &err) {
@@ -153,18 +159,17 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
     }
 
     if (options.dryRun) {
-        showText(out, targets.unitFile, "plug-in unit", buildUnitText(d));
-        showText(out, targets.projectFile, "library project", buildProjectText(d));
+        showText(out, targets.unitFile, "plug-in unit", buildUnit, d);
+        showText(out, targets.projectFile, "library project", buildProject, d);
         if (d.cbCreateShare)
-            showText(out, targets.sharedUnitFile, "shared unit", buildSharedUnitText(d));
+            showText(out, targets.sharedUnitFile, "shared unit", buildSharedUnit, d);
         return kCliWritten;
     }
 
     for (const std::string &warning : sameFileWarnings(d, targets))
         err << kPrefix << "warning: " << warning << '\n';
-    std::string buffer;
     try {
-        const FinishResult result = finish(d, targets, buffer, [&out](const std::string &name) {
+        const FinishResult result = finishStreaming(d, targets, [&out](const std::string &name) {
             // Printed as each file lands, so that a later failure still shows what was kept.
             out << name << std::endl;
         });

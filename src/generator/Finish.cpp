@@ -53,33 +53,61 @@ std::vector<std::string> sameFileWarnings(const PluginDescription &d,
     return warnings;
 }
 
-FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
-                    const std::function<void(const std::string &)> &onWritten) {
+namespace {
+
+using Build = void (*)(UnitBuffer &, const PluginDescription &);
+using WriteText = std::function<void(const std::string &fileName, Build build)>;
+
+// The steps of Finish, whatever carries the texts to their files.
+FinishResult runFinish(const PluginDescription &d, const FinishTargets &targets,
+                       const WriteText &write,
+                       const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
     if (std::optional<std::string> message = CheckUnitFileName(d)) {
         result.checkMessage = std::move(*message);
         return result;
     }
     result.checked = true;
-
-    const auto save = [&](const std::string &fileName) {
-        writeGeneratedFile(fileName, buffer);
+    const auto save = [&](const std::string &fileName, Build build) {
+        write(fileName, build);
         result.written.push_back(fileName);
         if (onWritten)
             onWritten(fileName);
     };
-
-    buffer = buildUnitText(d);
-    save(targets.unitFile);
-
-    buffer = buildProjectText(d);
-    save(targets.projectFile);
-
-    if (d.cbCreateShare) {
-        buffer = buildSharedUnitText(d);
-        save(targets.sharedUnitFile);
-    }
+    save(targets.unitFile, buildUnit);
+    save(targets.projectFile, buildProject);
+    if (d.cbCreateShare)
+        save(targets.sharedUnitFile, buildSharedUnit);
     return result;
+}
+
+} // namespace
+
+FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
+                    const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, targets,
+        [&](const std::string &fileName, Build build) {
+            UnitBuffer text;
+            build(text, d);
+            buffer = text.take();
+            writeGeneratedFile(fileName, buffer);
+        },
+        onWritten);
+}
+
+FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
+                             const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, targets,
+        [&](const std::string &fileName, Build build) {
+            GeneratedFile file(fileName);
+            UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
+            build(text, d);
+            text.finish();
+            file.commit();
+        },
+        onWritten);
 }
 
 FinishResult finish(const PluginDescription &d, std::string &buffer,

@@ -37,6 +37,11 @@ struct FinishResult {
 FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten = {});
 
+// The same without a buffer: each file is written as its text is built and never held whole,
+// so texts of any size cost little memory. A failure leaves a file as GeneratedFile does.
+FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
+                             const std::function<void(const std::string &)> &onWritten = {});
+
 // The same, to the names as typed.
 FinishResult finish(const PluginDescription &d, std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten = {});

@@ -90,6 +90,40 @@ TEST_F(FinishTest, ToolsAddinWritesUnitProjectAndSharedUnitInOrder) {
     EXPECT_EQ(buffer, golden("shared_tools.pas"));
 }
 
+// Streaming writes the same files in the same order, and stops at the same failures.
+TEST_F(FinishTest, StreamingWritesWhatTheBufferWould) {
+    PluginDescription d = test::toolsDescription();
+    for (int i = 0; i < 5000; ++i)
+        d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
+    d.cbCreateShare = true;
+    const FinishTargets targets{path("Unit.pas"), path("Project.dpr"), path("Shared.pas")};
+    std::vector<std::string> told;
+    const FinishResult result =
+        finishStreaming(d, targets, [&](const std::string &name) { told.push_back(name); });
+    EXPECT_TRUE(result.checked);
+    const std::vector<std::string> order = {targets.unitFile, targets.projectFile,
+                                            targets.sharedUnitFile};
+    EXPECT_EQ(result.written, order);
+    EXPECT_EQ(told, order);
+    EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(d)) << "the unit differs";
+    EXPECT_EQ(readFile(targets.projectFile), buildProjectText(d));
+    EXPECT_EQ(readFile(targets.sharedUnitFile), buildSharedUnitText(d));
+
+    const FinishTargets broken{path("Unit2.pas"), path("missing/Project.dpr"), path("S2.pas")};
+    try {
+        finishStreaming(d, broken);
+        ADD_FAILURE() << "a missing folder must fail";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + broken.projectFile);
+        EXPECT_EQ(e.reason(), "No such file or directory");
+    }
+    EXPECT_TRUE(readFile(broken.unitFile) == buildUnitText(d)) << "the unit was not kept";
+    EXPECT_EQ(entries(), QStringList({"Project.dpr", "Shared.pas", "Unit.pas", "Unit2.pas"}));
+
+    d.edtFileName.clear();
+    EXPECT_FALSE(finishStreaming(d, broken).checked);
+}
+
 TEST_F(FinishTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));

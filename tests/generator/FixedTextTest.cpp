@@ -64,13 +64,37 @@ TEST(FixedTextTest, FieldWithoutZeroIsReadToItsEnd) {
     EXPECT_EQ(fixedText(field), std::string(kFixedTextSize, 'q'));
 }
 
-TEST(FixedTextTest, MenuDefinitionStartsZeroFilled) {
-    const TMenuDefinition menu = makeMenuDefinition("mnuA", "A", -3, "", "");
-    EXPECT_EQ(fixedText(menu.Name), "mnuA");
-    EXPECT_EQ(menu.Position, -3);
-    for (const char *field : {menu.Name, menu.Caption, menu.Hint, menu.ParentName})
+// The description's menus convert to the editor's records and back field for field; a record
+// comes out zero-filled behind its texts, as the add-in boundary expects.
+TEST(FixedTextTest, MenuConvertsToAZeroFilledRecordAndBack) {
+    const MenuDefinition menu = makeMenuDefinition("mnuA", "A", -3, "", std::string(300, 'p'));
+    EXPECT_EQ(menu.ParentName, std::string(255, 'p'));
+    const TMenuDefinition record = menu;
+    EXPECT_EQ(fixedText(record.Name), "mnuA");
+    EXPECT_EQ(record.Position, -3);
+    for (const char *field : {record.Name, record.Caption, record.Hint})
         for (std::size_t i = std::strlen(field); i < kFixedTextSize; ++i)
             ASSERT_EQ(field[i], '\0');
+    const MenuDefinition back = record;
+    EXPECT_EQ(back.Name, "mnuA");
+    EXPECT_EQ(back.Caption, "A");
+    EXPECT_EQ(back.ParentName, menu.ParentName);
+
+    // A record's field without a zero is read to its end and still cut to what it holds.
+    TMenuDefinition full;
+    std::memset(full.Hint, 'h', sizeof full.Hint);
+    EXPECT_EQ(MenuDefinition(full).Hint, std::string(255, 'h'));
+}
+
+TEST(FixedTextTest, FieldTextStopsAtAZeroAndAtTheFieldsSize) {
+    EXPECT_EQ(fieldText(std::string("ab\0cd", 5)), "ab");
+    EXPECT_EQ(fieldText(std::string(254, 'a') + "\xC3\xA9"), std::string(254, 'a'));
+    EXPECT_EQ(fieldText("plain"), "plain");
+    std::string field;
+    EXPECT_FALSE(setFixedText(field, std::string(256, 'x')));
+    EXPECT_EQ(fixedText(field), std::string(255, 'x'));
+    EXPECT_TRUE(setFixedText(field, "short"));
+    EXPECT_EQ(field, "short");
 }
 
 struct Utf8Case {
