@@ -36,12 +36,6 @@ TEST(GoldenTest, BuildersReplaceWhatTheBufferHeld) {
     EXPECT_EQ(buffer.text(), golden("interactive_tools.pas"));
 }
 
-} // namespace
-} // namespace halvex
-
-namespace halvex {
-namespace {
-
 // A description large enough that its unit passes through the drain many times.
 PluginDescription manyItems() {
     PluginDescription d = test::toolsDescription();
