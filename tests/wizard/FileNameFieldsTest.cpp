@@ -9,11 +9,18 @@
 namespace wizardtest {
 namespace {
 
-class WizardFileNameFields : public WizardForm,
-                             public ::testing::WithParamInterface<const char *> {};
+struct Field {
+    const char *name;
+};
+
+void PrintTo(const Field &f, std::ostream *os) {
+    *os << f.name;
+}
+
+class WizardFileNameFields : public WizardForm, public ::testing::WithParamInterface<Field> {};
 
 TEST_P(WizardFileNameFields, DropControlCharacters) {
-    auto *field = child<QLineEdit>(GetParam());
+    auto *field = child<QLineEdit>(GetParam().name);
     ASSERT_NE(field, nullptr);
 
     // As the file dialog hands a name back.
@@ -31,7 +38,8 @@ TEST_P(WizardFileNameFields, DropControlCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, WizardFileNameFields,
-                         ::testing::Values("edtFileName", "edtProjName", "edtSharedUnit"));
+                         ::testing::Values(Field{"edtFileName"}, Field{"edtProjName"},
+                                           Field{"edtSharedUnit"}));
 
 } // namespace
 } // namespace wizardtest
