@@ -40,21 +40,21 @@ void generateUnit(benchmark::State &state, bool interactive) {
     state.counters["unit_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_SimpleUnit(benchmark::State &state) {
+void simpleUnit(benchmark::State &state) {
     generateUnit(state, false);
 }
-void BM_InteractiveUnit(benchmark::State &state) {
+void interactiveUnit(benchmark::State &state) {
     generateUnit(state, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_SimpleUnit)
+BENCHMARK(simpleUnit)
     ->RangeMultiplier(10)
     ->Range(10, 100000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_InteractiveUnit)
+BENCHMARK(interactiveUnit)
     ->RangeMultiplier(10)
     ->Range(10, 100000)
     ->Unit(benchmark::kMicrosecond)

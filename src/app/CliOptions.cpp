@@ -1,94 +1,171 @@
 #include "app/CliOptions.h"
 
+#include "app/CliAnswers.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
 namespace halvex {
+
+namespace {
+
+struct OptionSpec {
+    const char *shortName; // nullptr: none
+    const char *longName;
+    const char *valueName; // nullptr: a switch
+    const char *description;
+};
+
+const OptionSpec kOptions[] = {
+    {"a", "answers", "FILE", "read the answers from FILE; - reads standard input"},
+    {nullptr, "output-dir", "DIR", "take every file name inside DIR (see above)"},
+    {"n", "dry-run", nullptr, "run the checks and print the texts, writing nothing"},
+    {nullptr, "print-defaults", nullptr, "print the default answers as JSON"},
+    {"h", "help", nullptr, "show this help"},
+    {nullptr, "version", nullptr, "show the version"},
+};
+
+QString text(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+std::string text(const QString &s) {
+    return s.toStdString();
+}
+
+QCommandLineOption option(const OptionSpec &spec) {
+    QStringList names;
+    if (spec.shortName)
+        names << spec.shortName;
+    names << spec.longName;
+    return spec.valueName ? QCommandLineOption(names, spec.description, spec.valueName)
+                          : QCommandLineOption(names, spec.description);
+}
+
+std::string needsValue(const char *longName) {
+    return std::string("option '--") + longName + "' needs " +
+           (std::string_view(longName) == "answers" ? "a file name (or - for standard input)"
+                                                    : "a folder name");
+}
+
+} // namespace
 
 CliOptions parseCliArguments(const std::vector<std::string> &args) {
     if (args.empty())
         throw CliUsageError("no answers given; try --answers FILE, or --help");
 
+    QCommandLineParser parser;
+    for (const OptionSpec &spec : kOptions)
+        parser.addOption(option(spec));
+    QStringList arguments{"halvex-plugin-gen"};
+    for (const std::string &arg : args)
+        arguments << text(arg);
+    const bool parsed = parser.parse(arguments);
+
     CliOptions options;
-    bool haveAnswers = false;
-    bool printDefaults = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            // Help wins over everything else on the line, even over mistakes.
-            options.command = CliOptions::Command::Help;
-            return options;
+    if (parser.isSet("help"))
+        return options;
+    if (parser.isSet("version")) {
+        options.command = CliOptions::Command::Version;
+        return options;
+    }
+    if (!parsed) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().first();
+            throw CliUsageError("unknown option '" + std::string(name.size() == 1 ? "-" : "--") +
+                                text(name) + "' (see --help)");
         }
-        if (arg == "--version") {
-            options.command = CliOptions::Command::Version;
-            return options;
+        // A value option last on the line has nothing to take.
+        for (const OptionSpec &spec : kOptions) {
+            const std::string &last = args.back();
+            if (spec.valueName && (last == std::string("--") + spec.longName ||
+                                   (spec.shortName && last == std::string("-") + spec.shortName)))
+                throw CliUsageError(needsValue(spec.longName));
         }
-        if (arg == "--answers" || arg == "-a") {
-            if (i + 1 == args.size())
-                throw CliUsageError("option '" + arg +
-                                    "' needs a file name (or - for standard input)");
-            if (haveAnswers)
-                throw CliUsageError("option '--answers' given twice");
-            options.answersFile = args[++i];
-            haveAnswers = true;
-        } else if (arg.starts_with("--answers=")) {
-            if (haveAnswers)
-                throw CliUsageError("option '--answers' given twice");
-            options.answersFile = arg.substr(std::string("--answers=").size());
-            if (options.answersFile.empty())
-                throw CliUsageError(
-                    "option '--answers' needs a file name (or - for standard input)");
-            haveAnswers = true;
-        } else if (arg == "--dry-run" || arg == "-n") {
-            options.dryRun = true;
-        } else if (arg == "--print-defaults") {
-            printDefaults = true;
-        } else if (arg.starts_with("-") && arg != "-") {
-            throw CliUsageError("unknown option '" + arg + "' (see --help)");
-        } else {
-            throw CliUsageError("unexpected argument '" + arg +
-                                "' (answers are read with --answers FILE)");
-        }
+        QString error = parser.errorText();
+        if (!error.isEmpty())
+            error[0] = error[0].toLower();
+        if (error.endsWith('.'))
+            error.chop(1);
+        throw CliUsageError(text(error));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        throw CliUsageError("unexpected argument '" + text(parser.positionalArguments().first()) +
+                            "' (answers are read with --answers FILE)");
+    for (const char *name : {"answers", "output-dir"}) {
+        const QStringList values = parser.values(name);
+        if (values.size() > 1)
+            throw CliUsageError(std::string("option '--") + name + "' given twice");
+        if (values.size() == 1 && values.first().isEmpty())
+            throw CliUsageError(needsValue(name));
     }
 
-    if (printDefaults) {
-        if (haveAnswers || options.dryRun)
+    const bool haveAnswers = parser.isSet("answers");
+    options.dryRun = parser.isSet("dry-run");
+    options.answersFile = text(parser.value("answers"));
+    options.outputDir = text(parser.value("output-dir"));
+    if (parser.isSet("print-defaults")) {
+        if (haveAnswers || options.dryRun || parser.isSet("output-dir"))
             throw CliUsageError("--print-defaults takes no other option");
         options.command = CliOptions::Command::PrintDefaults;
         return options;
     }
-    if (!haveAnswers)
-        throw CliUsageError("--dry-run needs --answers FILE");
+    if (!haveAnswers) {
+        if (options.dryRun || parser.isSet("output-dir"))
+            throw CliUsageError(std::string(options.dryRun ? "--dry-run" : "--output-dir") +
+                                " needs --answers FILE");
+        throw CliUsageError("no answers given; try --answers FILE, or --help");
+    }
     options.command = CliOptions::Command::Generate;
     return options;
 }
 
 std::string cliUsageText() {
-    return "Usage: halvex-plugin-gen --answers FILE [--dry-run]\n"
-           "       halvex-plugin-gen --print-defaults\n"
-           "\n"
-           "Writes the Object Pascal source of an add-in, as the plug-in wizard's Finish does,\n"
-           "from an answers file in JSON. Every key of the answers is optional and takes the\n"
-           "wizard's default; --print-defaults shows them all. File names in the answers are\n"
-           "taken relative to the current directory; each file written is printed on a line.\n"
-           "\n"
-           "Options:\n"
-           "  -a, --answers FILE   read the answers from FILE; - reads standard input\n"
-           "  -n, --dry-run        run the checks and print the texts instead of writing them\n"
-           "      --print-defaults print the default answers as JSON\n"
-           "  -h, --help           show this help\n"
-           "      --version        show the version\n"
-           "\n"
-           "Answer keys:\n"
-           "  style                \"simple\" or \"interactive\"\n"
-           "  buttons              [{name, position, hint, toolbar}, ...]\n"
-           "  menus                [{name, caption, position, hint, parent}, ...]\n"
-           "  sharedUnit, createShared, sharedClientClass, sharedServerClass\n"
-           "  supportsName, pluginName, supportsVersion, version (0 to 30)\n"
-           "  className, unitFile, projectFile\n"
-           "\n"
-           "Exit status:\n"
-           "  0  the files were written (or shown, with --dry-run)\n"
-           "  1  a page check failed; its message is printed as the wizard shows it\n"
-           "  2  bad command line or bad answers; nothing was written\n"
-           "  3  a file could not be written; files written before it are kept\n";
+    std::string usage =
+        "Usage: halvex-plugin-gen --answers FILE [--output-dir DIR] [--dry-run]\n"
+        "       halvex-plugin-gen --print-defaults\n"
+        "\n"
+        "Writes the Object Pascal source of an add-in, as the plug-in wizard's Finish\n"
+        "does, from an answers file in JSON. Every key of the answers is optional and\n"
+        "takes the wizard's default; --print-defaults shows them all. Each file written\n"
+        "is printed on a line.\n"
+        "\n"
+        "File names in the answers are used as given, as the wizard uses what is typed:\n"
+        "a relative name starts in the current directory, and an absolute name or one\n"
+        "with '..' leads wherever it points. For answers that come from someone else,\n"
+        "give --output-dir: then every name is taken inside DIR, and one that would lead\n"
+        "outside it is refused.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionSpec &spec : kOptions) {
+        std::string names = spec.shortName ? std::string("-") + spec.shortName + ", " : "    ";
+        names += std::string("--") + spec.longName;
+        if (spec.valueName)
+            names += std::string(" ") + spec.valueName;
+        names.resize(std::max<std::size_t>(names.size() + 1, 22), ' ');
+        usage += "  " + names + spec.description + "\n";
+    }
+    usage += "\n"
+             "Answer keys:\n"
+             "  style                \"simple\" or \"interactive\"\n"
+             "  buttons              [{name, position, hint, toolbar}, ...]\n"
+             "  menus                [{name, caption, position, hint, parent}, ...]\n"
+             "  sharedUnit, createShared, sharedClientClass, sharedServerClass\n"
+             "  supportsName, pluginName, supportsVersion, version (0 to 30)\n"
+             "  className, unitFile, projectFile\n"
+             "The answers are UTF-8 JSON of at most " +
+             std::to_string(kAnswersCap / (1024 * 1024)) +
+             " MiB, and a key may appear once. File\n"
+             "names may not hold control characters. When two files get the same name, the\n"
+             "one written later is what the file keeps, and a warning says so.\n"
+             "\n"
+             "Exit status:\n"
+             "  0  the files were written (or shown, with --dry-run)\n"
+             "  1  a page check failed; its message is printed as the wizard shows it\n"
+             "  2  bad command line or bad answers; nothing was written\n"
+             "  3  a file or standard output could not be written; files written before\n"
+             "     it are kept\n";
+    return usage;
 }
 
 } // namespace halvex

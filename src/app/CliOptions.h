@@ -16,10 +16,12 @@ struct CliOptions {
     enum class Command { Generate, PrintDefaults, Help, Version };
     Command command = Command::Help;
     std::string answersFile; // "-" reads standard input
+    std::string outputDir;   // empty: names as given
     bool dryRun = false;
 };
 
-// Parses the arguments after the program name. Throws CliUsageError.
+// Parses the arguments after the program name. Help, then version, win over everything
+// else on the line, mistakes included. Throws CliUsageError.
 CliOptions parseCliArguments(const std::vector<std::string> &args);
 
 std::string cliUsageText();

@@ -6,10 +6,16 @@
 #include "generator/Finish.h"
 #include "generator/Generator.h"
 
-#include <QFile>
-#include <iostream>
-#include <iterator>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef HALVEX_VERSION
 #define HALVEX_VERSION "unknown"
@@ -21,23 +27,15 @@ namespace {
 
 constexpr const char *kPrefix = "halvex-plugin-gen: ";
 
-QByteArray readAnswers(const std::string &fileName, std::istream &in) {
-    if (fileName == "-") {
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-        if (in.bad())
-            throw AnswersError("cannot read the answers from standard input");
-        return QByteArray::fromStdString(text);
-    }
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw AnswersError("cannot read answers file " + fileName + ": " +
-                           file.errorString().toStdString());
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AnswersError("cannot read answers file " + fileName + ": " +
-                           file.errorString().toStdString());
-    return data;
+PluginDescription readAnswersFrom(const std::string &fileName, ByteSource &in,
+                                  std::vector<std::string> &warnings) {
+    if (fileName == "-")
+        return readAnswers(in, "<stdin>", warnings);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw AnswersError("cannot read answers file " + fileName + ": " + std::strerror(errno));
+    FdSource file(fd, true);
+    return readAnswers(file, fileName, warnings);
 }
 
 // The checks in the order the wizard's walk meets them; the Advanced page is only on the
@@ -54,17 +52,100 @@ std::optional<std::string> firstFailedCheck(const PluginDescription &d) {
     return CheckUnitFileName(d);
 }
 
-void showText(std::ostream &out, const std::string &fileName, const char *what,
-              const std::string &text) {
-    out << "==> " << what << ", would be written to " << fileName << " <==\n" << text;
+std::string realPath(const std::string &path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
 }
 
-int generate(const CliOptions &options, std::istream &in, std::ostream &out, std::ostream &err) {
+std::string folderOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool inside(const std::string &path, const std::string &folder) {
+    return path == folder || path.starts_with(folder == "/" ? folder : folder + "/");
+}
+
+// The answers' file names resolved in the output folder. A name leads outside when it is
+// absolute, when its ".." climb above the folder, or when the file it would write, after
+// following links, lies in a folder outside. Refusals are bad input.
+class OutputFolder {
+public:
+    explicit OutputFolder(std::string folder) : folder_(std::move(folder)) {
+        real_ = realPath(folder_);
+        struct stat st {};
+        if (real_.empty() || ::stat(real_.c_str(), &st) != 0)
+            throw AnswersError("output folder " + folder_ + ": " + std::strerror(errno));
+        if (!S_ISDIR(st.st_mode))
+            throw AnswersError("output folder " + folder_ + ": " + std::strerror(ENOTDIR));
+    }
+
+    std::string resolve(const char *key, const std::string &name) const {
+        if (name.empty())
+            return name; // fails to be written as it would anywhere
+        if (name.starts_with('/'))
+            refuse(key, name);
+        int depth = 0;
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t slash = std::min(name.find('/', start), name.size());
+            const std::string_view part(name.data() + start, slash - start);
+            if (part == "..") {
+                if (--depth < 0)
+                    refuse(key, name);
+            } else if (!part.empty() && part != ".") {
+                ++depth;
+            }
+            start = slash + 1;
+        }
+        const std::string path = folder_ + "/" + name;
+        const std::string folder = realPath(folderOf(resolveLinks(path)));
+        // A folder that does not exist holds no file either: writing fails there as usual.
+        if (!folder.empty() && !inside(folder, real_))
+            refuse(key, name);
+        return path;
+    }
+
+private:
+    [[noreturn]] void refuse(const char *key, const std::string &name) const {
+        throw AnswersError(std::string(key) + " " + jsonQuoted(name) +
+                           " leads outside the output folder " + folder_);
+    }
+
+    std::string folder_;
+    std::string real_;
+};
+
+FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDir) {
+    if (outputDir.empty())
+        return targetsAsTyped(d);
+    const OutputFolder folder(outputDir);
+    FinishTargets targets{folder.resolve("unitFile", d.edtFileName),
+                          folder.resolve("projectFile", d.edtProjName), d.edtSharedUnit};
+    if (d.cbCreateShare)
+        targets.sharedUnitFile = folder.resolve("sharedUnit", d.edtSharedUnit);
+    return targets;
+}
+
+// A dry run prints each text under a heading, as it is built.
+void showText(std::ostream &out, const std::string &fileName, const char *what,
+              void (*build)(UnitBuffer &, const PluginDescription &), const PluginDescription &d) {
+    out << "==> " << what << ", would be written to " << fileName << " <==\n";
+    UnitBuffer text([&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    build(text, d);
+    text.finish();
+}
+
+int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::ostream &err) {
     std::vector<std::string> warnings;
     PluginDescription d;
+    FinishTargets targets;
     try {
-        const std::string source = options.answersFile == "-" ? "<stdin>" : options.answersFile;
-        d = parseAnswers(readAnswers(options.answersFile, in), source, warnings);
+        d = readAnswersFrom(options.answersFile, in, warnings);
+        targets = targetsFor(d, options.outputDir);
     } catch (const AnswersError &e) {
         err << kPrefix << e.what() << '\n';
         return kCliBadInput;
@@ -78,35 +159,35 @@ int generate(const CliOptions &options, std::istream &in, std::ostream &out, std
     }
 
     if (options.dryRun) {
-        showText(out, d.edtFileName, "plug-in unit", buildUnitText(d));
-        showText(out, d.edtProjName, "library project", buildProjectText(d));
+        showText(out, targets.unitFile, "plug-in unit", buildUnit, d);
+        showText(out, targets.projectFile, "library project", buildProject, d);
         if (d.cbCreateShare)
-            showText(out, d.edtSharedUnit, "shared unit", buildSharedUnitText(d));
-        out.flush();
+            showText(out, targets.sharedUnitFile, "shared unit", buildSharedUnit, d);
         return kCliWritten;
     }
 
-    std::string buffer;
+    for (const std::string &warning : sameFileWarnings(d, targets))
+        err << kPrefix << "warning: " << warning << '\n';
     try {
-        const FinishResult result = finish(d, buffer, [&out](const std::string &fileName) {
+        const FinishResult result = finishStreaming(d, targets, [&out](const std::string &name) {
             // Printed as each file lands, so that a later failure still shows what was kept.
-            out << fileName << std::endl;
+            out << name << std::endl;
         });
         if (!result.checked) {
             err << kPrefix << result.checkMessage << '\n';
             return kCliCheckFailed;
         }
-    } catch (const std::exception &e) {
+    } catch (const FileWriteError &e) {
         err << kPrefix << e.what() << '\n';
+        if (!e.reason().empty())
+            err << "  " << e.reason() << '\n';
         return kCliWriteFailed;
     }
     return kCliWritten;
 }
 
-} // namespace
-
-int runCli(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
-           std::ostream &err) {
+int run(const std::vector<std::string> &args, ByteSource &in, std::ostream &out,
+        std::ostream &err) {
     CliOptions options;
     try {
         options = parseCliArguments(args);
@@ -122,15 +203,31 @@ int runCli(const std::vector<std::string> &args, std::istream &in, std::ostream 
     case CliOptions::Command::Version:
         out << "halvex-plugin-gen " << HALVEX_VERSION << '\n';
         return kCliWritten;
-    case CliOptions::Command::PrintDefaults: {
-        const QByteArray json = answersJson(PluginDescription{});
-        out.write(json.constData(), json.size());
+    case CliOptions::Command::PrintDefaults:
+        out << answersJson(PluginDescription{});
         return kCliWritten;
-    }
     case CliOptions::Command::Generate:
         break;
     }
     return generate(options, in, out, err);
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string> &args, ByteSource &in, std::ostream &out,
+           std::ostream &err) {
+    int status = run(args, in, out, err);
+    // What was printed is part of the result: a help text or defaults that never arrived, or
+    // a list of written files cut short, is a failure, whatever else went well.
+    if (!out.flush()) {
+        err << kPrefix << "cannot write to standard output";
+        if (const auto *fd = dynamic_cast<const FdOutputBuffer *>(out.rdbuf()); fd && fd->error())
+            err << ": " << std::strerror(fd->error());
+        err << '\n';
+        if (status == kCliWritten)
+            status = kCliWriteFailed;
+    }
+    return status;
 }
 
 } // namespace halvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CliInput.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,13 +13,15 @@ enum CliStatus : int {
     kCliWritten = 0,
     kCliCheckFailed = 1, // a page check refused the answers, as the wizard would
     kCliBadInput = 2,    // bad command line or answers; nothing written
-    kCliWriteFailed = 3, // a file could not be written; earlier files kept
+    kCliWriteFailed = 3, // a file or standard output could not be written; earlier files kept
 };
 
 // The whole command-line generator behind main: parses the arguments (those after the
 // program name), reads the answers from a file or from `in`, checks them and writes or shows
-// the files. Paths written and dry-run texts go to `out`; errors and warnings to `err`.
-int runCli(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
+// the files. Paths written and dry-run texts go to `out`; errors and warnings to `err`. A
+// failure of `out` is reported at the end (with the system's reason when `out` writes
+// through an FdOutputBuffer).
+int runCli(const std::vector<std::string> &args, ByteSource &in, std::ostream &out,
            std::ostream &err);
 
 } // namespace halvex

@@ -10,8 +10,8 @@ std::optional<std::string> fail(StringId id) {
     return std::string(loadString(id));
 }
 
-bool emptyField(const char (&field)[kFixedTextSize]) {
-    return field[0] == '\0';
+bool emptyField(std::string_view text) {
+    return fieldText(text).empty();
 }
 
 } // namespace
@@ -27,7 +27,7 @@ std::optional<std::string> ValidateButtons(const PluginDescription &d) {
 }
 
 std::optional<std::string> ValidateMenus(const PluginDescription &d) {
-    for (const TMenuDefinition &menu : d.lstMenus) {
+    for (const MenuDefinition &menu : d.lstMenus) {
         if (emptyField(menu.Name))
             return fail(StringId::SMenuNoName);
         if (emptyField(menu.Caption))

@@ -7,8 +7,8 @@
 
 namespace halvex {
 
-// The page checks: each returns the message of its first failing test, or nothing when the
-// page is complete. They change nothing.
+// The page checks: each stops at the first thing missing and returns its message, or nothing
+// when the page may be left. They only read.
 std::optional<std::string> ValidateButtons(const PluginDescription &d);
 std::optional<std::string> ValidateMenus(const PluginDescription &d);
 std::optional<std::string> ValidateAdvanced(const PluginDescription &d);

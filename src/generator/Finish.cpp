@@ -2,88 +2,117 @@
 
 #include "generator/Checks.h"
 #include "generator/Generator.h"
-#include "generator/StringTable.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace halvex {
 
 namespace {
 
-[[noreturn]] void cannotCreate(const std::string &fileName) {
-    throw FileWriteError(formatString(StringId::SCannotCreateFile, {fileName}));
-}
-
-[[noreturn]] void streamWriteError() {
-    throw FileWriteError(std::string(loadString(StringId::SStreamWriteError)));
+bool sameFile(const std::string &a, const std::string &b) {
+    if (a.empty() || b.empty())
+        return false; // an empty name fails to be written; it replaces nothing
+    struct stat first {
+    }, second{};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    // Not there yet: compare the names with the links of their folders followed.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && left == right;
 }
 
 } // namespace
 
-void writeGeneratedFile(const std::string &fileName, const std::string &text) {
-    // An empty name would only fail at commit(), after the text was accepted.
-    if (fileName.empty())
-        cannotCreate(fileName);
-    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
-
-    // The save file would replace a FIFO or a device by a regular file; such a target is
-    // not a file we may overwrite. A symbolic link is followed to what it points at.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        cannotCreate(fileName);
-
-    QSaveFile file(path);
-    // With the fallback on, a failed write into the truncated original still commits as
-    // success; off, the original stays until the rename.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(fileName);
-
-    // commit() renames even when the buffered bytes could not be flushed (a full disk, a
-    // file size limit), which would replace the old file by a cut-off one. So every byte is
-    // flushed and checked here first, and a failure drops the temporary file.
-    const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        streamWriteError();
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError)
-            cannotCreate(fileName);
-        streamWriteError();
-    }
+FinishTargets targetsAsTyped(const PluginDescription &d) {
+    return {d.edtFileName, d.edtProjName, d.edtSharedUnit};
 }
 
-FinishResult finish(const PluginDescription &d, std::string &buffer,
-                    const std::function<void(const std::string &)> &onWritten) {
+std::vector<std::string> sameFileWarnings(const PluginDescription &d,
+                                          const FinishTargets &targets) {
+    struct Text {
+        const char *what;
+        const std::string *file;
+    };
+    std::vector<Text> texts = {{"the plug-in unit", &targets.unitFile},
+                               {"the library project", &targets.projectFile}};
+    if (d.cbCreateShare)
+        texts.push_back({"the shared unit", &targets.sharedUnitFile});
+    std::vector<std::string> warnings;
+    for (std::size_t later = 1; later < texts.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (sameFile(*texts[earlier].file, *texts[later].file))
+                warnings.push_back(std::string(texts[later].what) + " and " + texts[earlier].what +
+                                   " both go to " + *texts[later].file + "; " + texts[later].what +
+                                   ", written later, is what it keeps");
+        }
+    }
+    return warnings;
+}
+
+namespace {
+
+using Build = void (*)(UnitBuffer &, const PluginDescription &);
+using WriteText = std::function<void(const std::string &fileName, Build build)>;
+
+// The steps of Finish, whatever carries the texts to their files.
+FinishResult runFinish(const PluginDescription &d, const FinishTargets &targets,
+                       const WriteText &write,
+                       const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
     if (std::optional<std::string> message = CheckUnitFileName(d)) {
         result.checkMessage = std::move(*message);
         return result;
     }
     result.checked = true;
-
-    const auto save = [&](const std::string &fileName) {
-        writeGeneratedFile(fileName, buffer);
+    const auto save = [&](const std::string &fileName, Build build) {
+        write(fileName, build);
         result.written.push_back(fileName);
         if (onWritten)
             onWritten(fileName);
     };
-
-    buffer = buildUnitText(d);
-    save(d.edtFileName);
-
-    buffer = buildProjectText(d);
-    save(d.edtProjName);
-
-    if (d.cbCreateShare) {
-        buffer = buildSharedUnitText(d);
-        save(d.edtSharedUnit);
-    }
+    save(targets.unitFile, buildUnit);
+    save(targets.projectFile, buildProject);
+    if (d.cbCreateShare)
+        save(targets.sharedUnitFile, buildSharedUnit);
     return result;
+}
+
+} // namespace
+
+FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
+                    const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, targets,
+        [&](const std::string &fileName, Build build) {
+            UnitBuffer text;
+            build(text, d);
+            buffer = text.take();
+            writeGeneratedFile(fileName, buffer);
+        },
+        onWritten);
+}
+
+FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
+                             const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, targets,
+        [&](const std::string &fileName, Build build) {
+            GeneratedFile file(fileName);
+            UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
+            build(text, d);
+            text.finish();
+            file.commit();
+        },
+        onWritten);
+}
+
+FinishResult finish(const PluginDescription &d, std::string &buffer,
+                    const std::function<void(const std::string &)> &onWritten) {
+    return finish(d, targetsAsTyped(d), buffer, onWritten);
 }
 
 } // namespace halvex

@@ -1,20 +1,10 @@
 #include "generator/Generator.h"
 
-#include "generator/StringTable.h"
+#include "generator/Utf8.h"
+
+#include <stdexcept>
 
 namespace halvex {
-
-namespace {
-
-void add(UnitBuffer &buffer, StringId id, std::initializer_list<FormatArg> args = {}) {
-    buffer.add(formatString(id, args));
-}
-
-std::string dropFirst(std::string_view name) {
-    return name.size() < 2 ? std::string() : std::string(name.substr(1));
-}
-
-} // namespace
 
 std::string_view fileNamePart(std::string_view fileName) {
     const std::size_t last = fileName.find_last_of("/\\:");
@@ -22,116 +12,142 @@ std::string_view fileNamePart(std::string_view fileName) {
 }
 
 std::string moduleName(std::string_view fileName) {
-    const std::string_view part = fileNamePart(fileName);
-    return part.size() <= 4 ? std::string() : std::string(part.substr(0, part.size() - 4));
+    return std::string(dropLastCharacters(fileNamePart(fileName), 4));
 }
 
 std::string instanceVariableName(std::string_view className) {
-    return dropFirst(className);
+    return std::string(dropFirstCharacters(className, 1));
 }
 
 std::string serverStem(std::string_view serverClass) {
-    return dropFirst(serverClass);
+    return std::string(dropFirstCharacters(serverClass, 1));
+}
+
+void UnitBuffer::replace(std::string_view head) {
+    if (drained_)
+        throw std::logic_error("a drained buffer cannot be replaced");
+    text_.assign(head);
+    drainWhenFull();
+}
+
+void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
+    appendFormatted(text_, loadString(id), args);
+    text_.append("\r\n");
+    drainWhenFull();
+}
+
+void UnitBuffer::finish() {
+    if (drain_)
+        drainAll();
+}
+
+void UnitBuffer::drainAll() {
+    drained_ = true;
+    if (text_.empty())
+        return;
+    drain_(text_);
+    text_.clear();
 }
 
 void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const TMenuDefinition &menu : d.lstMenus)
-        add(buffer, StringId::SMenuField, {fixedText(menu.Name)});
+    for (const MenuDefinition &menu : d.lstMenus)
+        buffer.add(StringId::SMenuField, {fieldText(menu.Name)});
 }
 
 void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d) {
     for (const ButtonDefinition &button : d.lstButtons)
-        add(buffer, StringId::SButtonField, {button.Name});
+        buffer.add(StringId::SButtonField, {button.Name});
 }
 
 void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const TMenuDefinition &menu : d.lstMenus)
-        add(buffer, StringId::SMenuClickDecl, {fixedText(menu.Name)});
+    for (const MenuDefinition &menu : d.lstMenus)
+        buffer.add(StringId::SMenuClickDecl, {fieldText(menu.Name)});
 }
 
 void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
     for (const ButtonDefinition &button : d.lstButtons)
-        add(buffer, StringId::SButtonClickDecl, {button.Name});
+        buffer.add(StringId::SButtonClickDecl, {button.Name});
 }
 
 void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
-    add(buffer, StringId::SInterfaceTail, {instance, d.edtClassName});
+    buffer.add(StringId::SInterfaceTail, {instance, d.edtClassName});
     if (d.isInteractive())
-        add(buffer, StringId::SEntryInteractive,
-            {instance, instance, d.edtClassName, d.edtSharedServer});
+        buffer.add(StringId::SEntryInteractive,
+                   {instance, instance, d.edtClassName, d.edtSharedServer});
     else
-        add(buffer, StringId::SEntrySimple, {instance, instance, d.edtClassName});
+        buffer.add(StringId::SEntrySimple, {instance, instance, d.edtClassName});
 }
 
 void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string &className = d.edtClassName;
 
-    for (const TMenuDefinition &menu : d.lstMenus) {
-        const std::string name = fixedText(menu.Name);
-        const std::string parent = fixedText(menu.ParentName);
-        const std::string handler = name + "MenuClick";
-        const std::string caption = fixedText(menu.Caption);
+    std::string handler, indented; // reused from menu to menu
+    for (const MenuDefinition &menu : d.lstMenus) {
+        const std::string_view name = fieldText(menu.Name);
+        const std::string_view parent = fieldText(menu.ParentName);
+        const std::string_view caption = fieldText(menu.Caption);
+        handler.assign(name).append("MenuClick");
         if (parent.empty()) {
-            add(buffer, StringId::SInsertMenu, {name, menu.Position, "nil", caption, handler});
+            buffer.add(StringId::SInsertMenu, {name, menu.Position, "nil", caption, handler});
         } else {
             // The insertion stands under the generated "if", two spaces deeper.
-            add(buffer, StringId::SFindParentMenu, {parent});
-            add(buffer, StringId::SInsertMenu,
-                {"  " + name, menu.Position, parent, caption, handler});
+            indented.assign("  ").append(name);
+            buffer.add(StringId::SFindParentMenu, {parent});
+            buffer.add(StringId::SInsertMenu, {indented, menu.Position, parent, caption, handler});
         }
-        add(buffer, StringId::SSetMenuHint, {name, fixedText(menu.Hint)});
+        buffer.add(StringId::SSetMenuHint, {name, fieldText(menu.Hint)});
     }
     buffer.add("");
 
     for (const ButtonDefinition &button : d.lstButtons)
-        add(buffer, StringId::SInsertButton,
-            {button.Name, button.Position, button.toolbarName, button.Hint, button.Name});
-    add(buffer, StringId::SEndBlock);
+        buffer.add(StringId::SInsertButton,
+                   {button.Name, button.Position, button.toolbarName, button.Hint, button.Name});
+    buffer.add(StringId::SEndBlock);
 
-    add(buffer, StringId::SDestructorHead, {className});
-    for (const TMenuDefinition &menu : d.lstMenus)
-        add(buffer, StringId::SRemoveMenu, {fixedText(menu.Name)});
+    buffer.add(StringId::SDestructorHead, {className});
+    for (const MenuDefinition &menu : d.lstMenus)
+        buffer.add(StringId::SRemoveMenu, {fieldText(menu.Name)});
     for (const ButtonDefinition &button : d.lstButtons)
-        add(buffer, StringId::SRemoveButton, {button.Name});
+        buffer.add(StringId::SRemoveButton, {button.Name});
     if (d.isInteractive()) {
-        add(buffer, StringId::SRemoveClient, {serverStem(d.edtSharedServer)});
-        add(buffer, StringId::SEndBlock);
+        buffer.add(StringId::SRemoveClient, {serverStem(d.edtSharedServer)});
+        buffer.add(StringId::SEndBlock);
         if (d.cgbName) {
-            add(buffer, StringId::SGetNameBody, {className, d.edtPluginName});
-            add(buffer, StringId::SEndBlock);
+            buffer.add(StringId::SGetNameBody, {className, d.edtPluginName});
+            buffer.add(StringId::SEndBlock);
         }
         if (d.cgbVersion) {
-            add(buffer, StringId::SGetVersionBody, {className, d.SpinEdit3});
-            add(buffer, StringId::SEndBlock);
+            buffer.add(StringId::SGetVersionBody, {className, d.SpinEdit3});
+            buffer.add(StringId::SEndBlock);
         }
     } else {
-        add(buffer, StringId::SEndBlock);
+        buffer.add(StringId::SEndBlock);
     }
 
-    for (const TMenuDefinition &menu : d.lstMenus) {
-        add(buffer, StringId::SMenuClickBody, {className, fixedText(menu.Name)});
+    for (const MenuDefinition &menu : d.lstMenus) {
+        buffer.add(StringId::SMenuClickBody, {className, fieldText(menu.Name)});
         buffer.add("");
     }
     for (const ButtonDefinition &button : d.lstButtons) {
-        add(buffer, StringId::SButtonClickBody, {className, button.Name});
+        buffer.add(StringId::SButtonClickBody, {className, button.Name});
         buffer.add("");
     }
     buffer.add("");
-    add(buffer, StringId::SUnitEnd);
+    buffer.add(StringId::SUnitEnd);
 }
 
 void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string &className = d.edtClassName;
     buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
-    add(buffer, StringId::SClassHead, {className, ""});
+    buffer.add(StringId::SClassHead, {className, ""});
     AddMenuFields(buffer, d);
     AddButtonFields(buffer, d);
-    add(buffer, StringId::SPublicSimple);
+    buffer.add(StringId::SPublicSimple);
     AddMenuClickDecls(buffer, d);
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
-    add(buffer, StringId::SConstructorSimple, {className});
+    buffer.add(StringId::SConstructorSimple, {className});
     AddImplementation(buffer, d);
 }
 
@@ -142,50 +158,69 @@ void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
     // The shared unit gets a line of its own ahead of HalvexButton.
     buffer.replace(formatString(
         StringId::SUnitHead, {moduleName(d.edtFileName), moduleName(d.edtSharedUnit) + ",\r\n  "}));
-    add(buffer, StringId::SClassHead, {className, "(" + d.edtSharedClientClass + ")"});
-    add(buffer, StringId::SServerField, {stem, server});
+    buffer.add(StringId::SClassHead, {className, "(" + d.edtSharedClientClass + ")"});
+    buffer.add(StringId::SServerField, {stem, server});
     AddMenuFields(buffer, d);
     AddButtonFields(buffer, d);
-    add(buffer, StringId::SPublicInteractive, {stem, server});
+    buffer.add(StringId::SPublicInteractive, {stem, server});
     if (d.cgbName)
-        add(buffer, StringId::SGetNameDecl);
+        buffer.add(StringId::SGetNameDecl);
     if (d.cgbVersion)
-        add(buffer, StringId::SGetVersionDecl);
+        buffer.add(StringId::SGetVersionDecl);
     AddMenuClickDecls(buffer, d);
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
-    add(buffer, StringId::SConstructorInteractive,
-        {className, stem + ":", server, stem, server, stem});
-    add(buffer, StringId::SInsertClient, {stem});
+    buffer.add(StringId::SConstructorInteractive,
+               {className, stem + ":", server, stem, server, stem});
+    buffer.add(StringId::SInsertClient, {stem});
     AddImplementation(buffer, d);
 }
 
-std::string buildUnitText(const PluginDescription &d) {
-    UnitBuffer buffer;
+void buildUnit(UnitBuffer &buffer, const PluginDescription &d) {
     if (d.isInteractive())
         BuildInteractiveUnit(buffer, d);
     else
         BuildSimpleUnit(buffer, d);
-    return buffer.take();
 }
 
-std::string buildProjectText(const PluginDescription &d) {
-    return formatString(
-        StringId::SProjectText,
-        {moduleName(d.edtProjName), moduleName(d.edtFileName), fileNamePart(d.edtFileName)});
+void buildProject(UnitBuffer &buffer, const PluginDescription &d) {
+    buffer.replace(
+        formatString(StringId::SProjectText, {moduleName(d.edtProjName), moduleName(d.edtFileName),
+                                              fileNamePart(d.edtFileName)}));
 }
 
-std::string buildSharedUnitText(const PluginDescription &d) {
-    UnitBuffer buffer;
+void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d) {
     buffer.replace(
         formatString(StringId::SSharedHead, {moduleName(d.edtSharedUnit), d.edtSharedClientClass}));
     if (d.cgbName)
-        add(buffer, StringId::SSharedGetName);
+        buffer.add(StringId::SSharedGetName);
     if (d.cgbVersion)
-        add(buffer, StringId::SSharedGetVersion);
-    add(buffer, StringId::SSharedTail,
-        {d.edtSharedServer, d.edtSharedClientClass, d.edtSharedClientClass});
+        buffer.add(StringId::SSharedGetVersion);
+    buffer.add(StringId::SSharedTail,
+               {d.edtSharedServer, d.edtSharedClientClass, d.edtSharedClientClass});
+}
+
+namespace {
+
+std::string whole(void (*build)(UnitBuffer &, const PluginDescription &),
+                  const PluginDescription &d) {
+    UnitBuffer buffer;
+    build(buffer, d);
     return buffer.take();
+}
+
+} // namespace
+
+std::string buildUnitText(const PluginDescription &d) {
+    return whole(buildUnit, d);
+}
+
+std::string buildProjectText(const PluginDescription &d) {
+    return whole(buildProject, d);
+}
+
+std::string buildSharedUnitText(const PluginDescription &d) {
+    return whole(buildSharedUnit, d);
 }
 
 } // namespace halvex

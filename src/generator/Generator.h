@@ -1,7 +1,9 @@
 #pragma once
 
 #include "generator/PluginDescription.h"
+#include "generator/StringTable.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,8 @@ namespace halvex {
 
 // Derived names. The file-name part is everything after the last '/', '\' or ':'.
 std::string_view fileNamePart(std::string_view fileName);
-// The file-name part with its last four characters cut off, whatever they are.
+// The unit or project name: the file-name part less its last four characters, taken to be
+// the extension without looking. Here and below a character is a whole UTF-8 sequence.
 std::string moduleName(std::string_view fileName);
 // The class name without its first character: "TNewPlugin" gives "NewPlugin".
 std::string instanceVariableName(std::string_view className);
@@ -17,18 +20,38 @@ std::string instanceVariableName(std::string_view className);
 std::string serverStem(std::string_view serverClass);
 
 // The unit text buffer: the first piece replaces it, every later piece is followed by CR LF.
+// Given a drain, it hands the text on in pieces of about kDrainSize bytes as it grows instead
+// of holding it all; then finish() hands on the rest, and only the first piece may replace.
 class UnitBuffer {
 public:
-    void replace(std::string_view head) { text_.assign(head); }
+    static constexpr std::size_t kDrainSize = 256 * 1024;
+
+    UnitBuffer() = default;
+    explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {}
+
+    void replace(std::string_view head);
     void add(std::string_view piece) {
         text_.append(piece);
         text_.append("\r\n");
+        drainWhenFull();
     }
+    // A template with its placeholders filled, as a piece.
+    void add(StringId id, std::initializer_list<FormatArg> args = {});
+    void finish();
+
     const std::string &text() const { return text_; }
     std::string take() { return std::move(text_); }
 
 private:
+    void drainWhenFull() {
+        if (drain_ && text_.size() >= kDrainSize)
+            drainAll();
+    }
+    void drainAll();
+
     std::string text_;
+    std::function<void(std::string_view)> drain_;
+    bool drained_ = false;
 };
 
 // The six section writers shared by both builders.
@@ -43,7 +66,13 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d);
 void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d);
 void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d);
 
-// Convenience: the unit of the style the description selects.
+// The three texts into a buffer: the unit of the style the description selects, the library
+// project, the shared unit. Each replaces what the buffer held.
+void buildUnit(UnitBuffer &buffer, const PluginDescription &d);
+void buildProject(UnitBuffer &buffer, const PluginDescription &d);
+void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d);
+
+// The same texts whole.
 std::string buildUnitText(const PluginDescription &d);
 std::string buildProjectText(const PluginDescription &d);
 std::string buildSharedUnitText(const PluginDescription &d);

@@ -4,23 +4,6 @@
 
 namespace halvex {
 
-std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return text;
-    // A byte 10xxxxxx continues a sequence; cutting in front of one would split it. A
-    // sequence is at most four bytes long, so look back at most three; further back the
-    // text is not UTF-8 and any cut is as good as another.
-    std::size_t cut = maxBytes;
-    for (int back = 0; back < 3 && cut > 0; ++back) {
-        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
-            return text.substr(0, cut);
-        --cut;
-    }
-    if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80)
-        return text.substr(0, cut);
-    return text.substr(0, maxBytes);
-}
-
 bool setFixedText(char (&field)[kFixedTextSize], std::string_view text) {
     std::memset(field, 0, kFixedTextSize);
     const std::string_view kept = cutUtf8(text, kFixedTextSize - 1);
@@ -35,15 +18,44 @@ std::string fixedText(const char (&field)[kFixedTextSize]) {
     return std::string(field, length);
 }
 
-TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
-                                   std::int32_t position, std::string_view hint,
-                                   std::string_view parentName) {
-    TMenuDefinition menu;
-    setFixedText(menu.Name, name);
-    setFixedText(menu.Caption, caption);
+std::string_view fieldText(std::string_view text) {
+    return cutUtf8(text.substr(0, text.find('\0')), kFixedTextSize - 1);
+}
+
+bool setFixedText(std::string &field, std::string_view text) {
+    const std::string_view kept = fieldText(text);
+    field.assign(kept);
+    return kept.size() == text.size();
+}
+
+std::string fixedText(const std::string &field) {
+    return std::string(fieldText(field));
+}
+
+MenuDefinition::MenuDefinition(const TMenuDefinition &record)
+    : Name(fieldText(fixedText(record.Name))), Caption(fieldText(fixedText(record.Caption))),
+      Position(record.Position), Hint(fieldText(fixedText(record.Hint))),
+      ParentName(fieldText(fixedText(record.ParentName))) {}
+
+MenuDefinition::operator TMenuDefinition() const {
+    TMenuDefinition record;
+    setFixedText(record.Name, fieldText(Name));
+    setFixedText(record.Caption, fieldText(Caption));
+    record.Position = Position;
+    setFixedText(record.Hint, fieldText(Hint));
+    setFixedText(record.ParentName, fieldText(ParentName));
+    return record;
+}
+
+MenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
+                                  std::int32_t position, std::string_view hint,
+                                  std::string_view parentName) {
+    MenuDefinition menu;
+    menu.Name = fieldText(name);
+    menu.Caption = fieldText(caption);
     menu.Position = position;
-    setFixedText(menu.Hint, hint);
-    setFixedText(menu.ParentName, parentName);
+    menu.Hint = fieldText(hint);
+    menu.ParentName = fieldText(parentName);
     return menu;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/Utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +17,6 @@ inline constexpr std::size_t kFixedTextSize = 256;
 bool setFixedText(char (&field)[kFixedTextSize], std::string_view text);
 // The field's text: its bytes up to the first zero, at most 256.
 std::string fixedText(const char (&field)[kFixedTextSize]);
-// The longest prefix of text of at most maxBytes bytes that ends on a UTF-8 boundary.
-std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 
 // One toolbar button of the add-in.
 struct ButtonDefinition {
@@ -26,7 +26,8 @@ struct ButtonDefinition {
     std::string Hint;
 };
 
-// One menu item of the add-in; the layout is the record the add-in boundary knows.
+// One menu item of the add-in as the wizard's menu editor keeps it; the layout is the record
+// the add-in boundary knows.
 struct TMenuDefinition {
     char Name[kFixedTextSize] = {};
     char Caption[kFixedTextSize] = {};
@@ -35,21 +36,44 @@ struct TMenuDefinition {
     char ParentName[kFixedTextSize] = {};
 };
 
-// A menu definition with every field zero-filled and then set; texts longer than 255 bytes
-// are cut as setFixedText does.
-TMenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
-                                   std::int32_t position, std::string_view hint,
-                                   std::string_view parentName);
+// What a fixed field would hold of text: up to its first zero, cut to 255 bytes on a whole
+// UTF-8 sequence.
+std::string_view fieldText(std::string_view text);
+
+// One menu item as the generator reads it: the record's fields as texts of their own length,
+// so that a long list costs what its texts take rather than 1 KiB a menu. A record converts
+// to it and back field for field (hence no explicit on either); the generator reads every
+// text through fieldText, so none comes out longer than its field would hold.
+struct MenuDefinition {
+    std::string Name;
+    std::string Caption;
+    std::int32_t Position = 0;
+    std::string Hint;
+    std::string ParentName;
+
+    MenuDefinition() = default;
+    MenuDefinition(const TMenuDefinition &record); // NOLINT(google-explicit-constructor)
+    operator TMenuDefinition() const;              // NOLINT(google-explicit-constructor)
+};
+
+// setFixedText and fixedText for a MenuDefinition's texts: the same cut, the same reading.
+bool setFixedText(std::string &field, std::string_view text);
+std::string fixedText(const std::string &field);
+
+// A menu with each text cut to what its field holds, as setFixedText cuts.
+MenuDefinition makeMenuDefinition(std::string_view name, std::string_view caption,
+                                  std::int32_t position, std::string_view hint,
+                                  std::string_view parentName);
 
 // The add-in's style: one of the two, never neither (the form's radio buttons map onto it).
 enum class PluginStyle { Simple, Interactive };
 
-// The wizard's answers, one field per control under the control's name, with the
-// defaults the form starts from. The generator reads exactly these.
+// All the generator reads, as the wizard's form holds it: each field is named after the control
+// it comes from and starts at that control's default.
 struct PluginDescription {
     PluginStyle style = PluginStyle::Simple; // the rbSimple / rbInteractive pair
     std::vector<ButtonDefinition> lstButtons;
-    std::vector<TMenuDefinition> lstMenus;
+    std::vector<MenuDefinition> lstMenus;
     std::string edtSharedUnit = "Shared.pas";
     bool cbCreateShare = false;
     std::string edtSharedClientClass = "TClientShared";

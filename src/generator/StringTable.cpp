@@ -1,5 +1,6 @@
 #include "generator/StringTable.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace halvex {
@@ -230,30 +231,40 @@ std::string_view loadString(StringId id) {
     throw std::logic_error("unknown string identifier");
 }
 
-std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args) {
-    std::string out;
-    out.reserve(pattern.size() + 64);
+void appendFormatted(std::string &out, std::string_view pattern,
+                     std::initializer_list<FormatArg> args) {
     auto next = args.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
+    std::size_t copied = 0; // pattern bytes up to here are in out
+    for (std::size_t i = pattern.find('%'); i != std::string_view::npos;
+         i = pattern.find('%', i + 1)) {
         const char spec = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (c != '%' || (spec != 's' && spec != 'd')) {
-            out.push_back(c);
+        if (spec != 's' && spec != 'd')
             continue;
-        }
         if (next == args.end())
             throw std::logic_error("template has more placeholders than arguments");
         if (next->isNumber() != (spec == 'd'))
             throw std::logic_error("template argument of the wrong kind");
-        if (spec == 'd')
-            out += std::to_string(next->number());
-        else
-            out += next->text();
+        out.append(pattern.substr(copied, i - copied));
+        if (spec == 'd') {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, next->number()).ptr;
+            out.append(digits, end);
+        } else {
+            out.append(next->text());
+        }
         ++next;
+        copied = i + 2;
         ++i;
     }
     if (next != args.end())
         throw std::logic_error("template has fewer placeholders than arguments");
+    out.append(pattern.substr(copied));
+}
+
+std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args) {
+    std::string out;
+    out.reserve(pattern.size() + 64);
+    appendFormatted(out, pattern, args);
     return out;
 }
 

@@ -105,6 +105,10 @@ private:
 // std::logic_error.
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args);
 
+// formatText, appended to out.
+void appendFormatted(std::string &out, std::string_view pattern,
+                     std::initializer_list<FormatArg> args);
+
 // loadString and formatText in one.
 std::string formatString(StringId id, std::initializer_list<FormatArg> args);
 

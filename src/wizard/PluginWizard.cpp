@@ -6,6 +6,7 @@
 #include "generator/Checks.h"
 #include "generator/Finish.h"
 #include "generator/StringTable.h"
+#include "wizard/FileNameValidator.h"
 #include "wizard/WizardWidgets.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ QLineEdit *spinEditText(QSpinBox *spin) {
 THalvexButtonEdit *buttonEdit(QWidget *parent, const char *name, const QString &value, int x, int y,
                               bool useEnter) {
     auto *e = place(new THalvexButtonEdit(parent), name, x, y, 401, 21);
+    e->setValidator(new FileNameValidator(e));
     e->setText(value);
     e->SetUseEnter(useEnter);
     return e;

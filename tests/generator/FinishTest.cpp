@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,10 +22,10 @@ using test::readFile;
 
 class FinishTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     std::string path(const std::string &name) const {
-        return dir.path().toStdString() + "/" + name;
+        return dir_.path().toStdString() + "/" + name;
     }
 
     static void writeFile(const std::string &fileName, const std::string &text) {
@@ -32,7 +33,7 @@ protected:
     }
 
     QStringList entries() const {
-        return QDir(dir.path())
+        return QDir(dir_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
@@ -45,10 +46,29 @@ protected:
         return "(no error)";
     }
 
-    QTemporaryDir dir;
+public:
+    // Runs body in a child process, as the user "nobody" when dropRoot is set; returns the
+    // body's result, or -1 when the child died.
+    static int inChild(bool dropRoot, const std::function<int()> &body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (dropRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(100);
+            ::_exit(body());
+        }
+        int status = 0;
+        if (child == -1 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    static constexpr uid_t kNobody = 65534;
+
+protected:
+    QTemporaryDir dir_;
 };
 
-TEST_F(FinishTest, WorkedExampleWritesUnitProjectAndSharedUnitInOrder) {
+TEST_F(FinishTest, ToolsAddinWritesUnitProjectAndSharedUnitInOrder) {
     PluginDescription d = test::toolsDescription();
     d.edtFileName = path("ToolsAddin.pas");
     d.edtProjName = path("ToolsProject.dpr");
@@ -70,9 +90,43 @@ TEST_F(FinishTest, WorkedExampleWritesUnitProjectAndSharedUnitInOrder) {
     EXPECT_EQ(buffer, golden("shared_tools.pas"));
 }
 
+// Streaming writes the same files in the same order, and stops at the same failures.
+TEST_F(FinishTest, StreamingWritesWhatTheBufferWould) {
+    PluginDescription d = test::toolsDescription();
+    for (int i = 0; i < 5000; ++i)
+        d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
+    d.cbCreateShare = true;
+    const FinishTargets targets{path("Unit.pas"), path("Project.dpr"), path("Shared.pas")};
+    std::vector<std::string> told;
+    const FinishResult result =
+        finishStreaming(d, targets, [&](const std::string &name) { told.push_back(name); });
+    EXPECT_TRUE(result.checked);
+    const std::vector<std::string> order = {targets.unitFile, targets.projectFile,
+                                            targets.sharedUnitFile};
+    EXPECT_EQ(result.written, order);
+    EXPECT_EQ(told, order);
+    EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(d)) << "the unit differs";
+    EXPECT_EQ(readFile(targets.projectFile), buildProjectText(d));
+    EXPECT_EQ(readFile(targets.sharedUnitFile), buildSharedUnitText(d));
+
+    const FinishTargets broken{path("Unit2.pas"), path("missing/Project.dpr"), path("S2.pas")};
+    try {
+        finishStreaming(d, broken);
+        ADD_FAILURE() << "a missing folder must fail";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + broken.projectFile);
+        EXPECT_EQ(e.reason(), "No such file or directory");
+    }
+    EXPECT_TRUE(readFile(broken.unitFile) == buildUnitText(d)) << "the unit was not kept";
+    EXPECT_EQ(entries(), QStringList({"Project.dpr", "Shared.pas", "Unit.pas", "Unit2.pas"}));
+
+    d.edtFileName.clear();
+    EXPECT_FALSE(finishStreaming(d, broken).checked);
+}
+
 TEST_F(FinishTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     PluginDescription d;                                          // defaults, no shared unit
     writeFile(path("ClientPlugin1.pas"), std::string(5000, 'o')); // replaced without a question
     std::string buffer;
@@ -138,14 +192,14 @@ TEST_F(FinishTest, SameNameForUnitAndProjectKeepsTheProject) {
 }
 
 TEST_F(FinishTest, NamesThatCannotBeCreatedAreRefusedAsTyped) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
     const std::string missing = path("no/such/dir/Unit1.pas");
     const std::string folder = path("folder");
     const std::string folderSlash = path("folder/");
     for (const std::string &name : {missing, folder, folderSlash, std::string()})
         EXPECT_EQ(messageOf(name, "text\r\n"), "Cannot create file " + name);
     EXPECT_EQ(entries(), QStringList({"folder"}));
-    EXPECT_TRUE(QDir(dir.path() + "/folder").isEmpty());
+    EXPECT_TRUE(QDir(dir_.path() + "/folder").isEmpty());
 }
 
 TEST_F(FinishTest, FifoTargetIsRefusedAndStaysAFifo) {
@@ -194,38 +248,123 @@ TEST_F(FinishTest, NewFileGetsTheUsualModeForTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-// A write that fails part-way: a child process limits the size of the files it may write,
-// so the temporary file cannot take the whole text.
+// Replacing a file keeps what it was besides its text: the other names of a hard link, the
+// owner, the group and the mode.
+TEST_F(FinishTest, HardLinkedFileIsRewrittenForEveryName) {
+    const std::string name = path("Unit1.pas");
+    const std::string other = path("Other.pas");
+    writeFile(name, "old text");
+    ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+
+    writeGeneratedFile(name, "new\r\n");
+
+    struct stat after {};
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(readFile(other), "new\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(entries(), QStringList({"Other.pas", "Unit1.pas"}));
+}
+
+TEST_F(FinishTest, ReplacedFileKeepsOwnerGroupAndReadOnlyMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: only root can overwrite a read-only file or own another's";
+    const std::string name = path("Unit1.pas");
+    writeFile(name, "old");
+    ASSERT_EQ(::chown(name.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+
+    writeGeneratedFile(name, "new");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(readFile(name), "new");
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+}
+
+// A folder that refuses new files: the file in it that may be written is written in place,
+// a new file is still refused. Root may create files anywhere, so the child process that
+// writes gives up root first.
+TEST_F(FinishTest, WritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
+    const std::string folder = path("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string name = folder + "/Unit1.pas";
+    const std::string fresh = folder + "/New.pas";
+    writeFile(name, "old text");
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // The writer is "nobody": it may enter the folders and write the file, nothing more.
+        ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    } else {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+
+    const int status = inChild(root, [&] {
+        try {
+            writeGeneratedFile(name, "new\r\n");
+        } catch (const FileWriteError &e) {
+            return 1;
+        }
+        try {
+            writeGeneratedFile(fresh, "new\r\n");
+        } catch (const FileWriteError &e) {
+            return std::string(e.what()) == "Cannot create file " + fresh ? 0 : 3;
+        }
+        return 2;
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0) << "1: refused the writable file, 2: created a file in a read-only "
+                            "folder, 3: other message";
+    EXPECT_EQ(readFile(name), "new\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(folder))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Unit1.pas"}));
+}
+
+// A write that fails part-way: a child process limits the size of the files it may write, so
+// the file cannot take the whole text. Returns what the child saw: 0 "Stream write error" with
+// the system's reason, 1 no error, 2 another message, 3 no limit, -1 a signal.
+int writeUnderSizeLimit(const std::string &name, const std::string &text) {
+    return FinishTest::inChild(false, [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        try {
+            writeGeneratedFile(name, text);
+        } catch (const FileWriteError &e) {
+            return std::string(e.what()) == "Stream write error" && !e.reason().empty() ? 0 : 2;
+        }
+        return 1;
+    });
+}
+
 TEST_F(FinishTest, WriteFailingPartWayKeepsTheOldFile) {
     const std::string name = path("Unit1.pas");
     const std::string old(20000, 'o');
     writeFile(name, old);
-    const std::string text(10000, 'n');
 
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(3);
-        try {
-            writeGeneratedFile(name, text);
-        } catch (const FileWriteError &e) {
-            ::_exit(std::string(e.what()) == "Stream write error" ? 0 : 2);
-        } catch (...) {
-            ::_exit(4);
-        }
-        ::_exit(1); // reported success
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: other message, 3: setrlimit, 4: other";
+    EXPECT_EQ(writeUnderSizeLimit(name, std::string(10000, 'n')), 0);
     const std::string after = readFile(name);
     EXPECT_EQ(after.size(), old.size());
     EXPECT_TRUE(after == old) << "the old file was changed";
     EXPECT_EQ(entries(), QStringList({"Unit1.pas"}));
+}
+
+// In place the old text cannot be kept, but the failure is still reported.
+TEST_F(FinishTest, WriteFailingInPlaceIsReported) {
+    const std::string name = path("Unit1.pas");
+    writeFile(name, std::string(20000, 'o'));
+    ASSERT_EQ(::link(name.c_str(), path("Other.pas").c_str()), 0);
+
+    EXPECT_EQ(writeUnderSizeLimit(name, std::string(10000, 'n')), 0);
+    EXPECT_EQ(readFile(name), std::string(4096, 'n'));
+    EXPECT_EQ(entries(), QStringList({"Other.pas", "Unit1.pas"}));
 }
 
 } // namespace

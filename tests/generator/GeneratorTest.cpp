@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "generator/StringTable.h"
+#include "generator/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -12,11 +13,23 @@ namespace {
 using test::golden;
 using test::toolsDescription;
 
+// Whether the unit text holds this exact line (CR LF terminated, preceded by a line break).
+::testing::AssertionResult hasLine(const std::string &text, const std::string &line) {
+    if (("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line \"" << line << "\" in\n" << text;
+}
+
 struct NameCase {
+    const char *label;
     std::string fileName;
     std::string part;
     std::string module;
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class DerivedNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -28,15 +41,50 @@ TEST_P(DerivedNameTest, FileNamePartAndModuleName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DerivedNameTest,
-    ::testing::Values(NameCase{"ClientPlugin1.pas", "ClientPlugin1.pas", "ClientPlugin1"},
-                      NameCase{"C:\\Projects\\ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
-                      NameCase{"/home/me/ToolsAddin.pas", "ToolsAddin.pas", "ToolsAddin"},
-                      NameCase{"D:Tools.pas", "Tools.pas", "Tools"},
-                      NameCase{"dir\\sub/mixed.pas", "mixed.pas", "mixed"},
-                      NameCase{"Tools.p", "Tools.p", "Too"}, NameCase{"abcd", "abcd", ""},
-                      NameCase{"C:\\x.p", "x.p", ""}, NameCase{"C:\\Projects\\", "", ""},
-                      NameCase{"/home/me/", "", ""}, NameCase{"    ", "    ", ""},
-                      NameCase{"     ", "     ", " "}, NameCase{"", "", ""}));
+    ::testing::Values(NameCase{"plain", "ClientPlugin1.pas", "ClientPlugin1.pas", "ClientPlugin1"},
+                      NameCase{"drive and backslashes", "C:\\Projects\\ToolsAddin.pas",
+                               "ToolsAddin.pas", "ToolsAddin"},
+                      NameCase{"slashes", "/home/me/ToolsAddin.pas", "ToolsAddin.pas",
+                               "ToolsAddin"},
+                      NameCase{"drive without a folder", "D:Tools.pas", "Tools.pas", "Tools"},
+                      NameCase{"both separators", "dir\\sub/mixed.pas", "mixed.pas", "mixed"},
+                      NameCase{"short extension", "Tools.p", "Tools.p", "Too"},
+                      NameCase{"four characters", "abcd", "abcd", ""},
+                      NameCase{"three after the folder", "C:\\x.p", "x.p", ""},
+                      NameCase{"folder only, backslash", "C:\\Projects\\", "", ""},
+                      NameCase{"folder only, slash", "/home/me/", "", ""},
+                      NameCase{"four blanks", "    ", "    ", ""},
+                      NameCase{"five blanks", "     ", "     ", " "},
+                      NameCase{"empty", "", "", ""}));
+
+// Derived names cut whole characters: a cut inside a UTF-8 sequence would leave bytes that
+// are no text at all in the written source.
+TEST(DerivedNameTest, CutsCountCharactersNotBytes) {
+    EXPECT_EQ(moduleName("xx\u20AC\u20AC"), ""); // four characters, eight bytes
+    EXPECT_EQ(moduleName("Ägent.pas"), "Ägent");
+    EXPECT_EQ(moduleName("C:\\Käse\\Tööls.päs"), "Tööls");
+    EXPECT_EQ(moduleName("a\U0001F600\U0001F600\U0001F600\U0001F600"), "a");
+    EXPECT_EQ(instanceVariableName("\U0001F600X"), "X");
+    EXPECT_EQ(instanceVariableName("Ägent"), "gent");
+    EXPECT_EQ(instanceVariableName("\uFEFF"), ""); // one character: nothing is left
+    EXPECT_EQ(serverStem("Ésrv"), "srv");
+    EXPECT_EQ(serverStem("\u20AC"), "");
+}
+
+TEST(DerivedNameTest, UnitFromNonAsciiNamesIsValidUtf8) {
+    PluginDescription d = toolsDescription();
+    d.edtClassName = "Ägent";
+    d.edtSharedServer = "Ésrv";
+    d.edtFileName = "xx\u20AC\u20AC";
+    d.edtSharedUnit = "Tööls.pas";
+    const std::string unit = buildUnitText(d);
+    EXPECT_TRUE(isValidUtf8(unit));
+    EXPECT_EQ(unit.rfind("unit ;\r\n", 0), 0u);
+    EXPECT_TRUE(hasLine(unit, "  gent: Ägent;"));
+    EXPECT_TRUE(hasLine(unit, "    Fsrv: Ésrv;"));
+    EXPECT_TRUE(hasLine(unit, "  Tööls,"));
+    EXPECT_TRUE(isValidUtf8(buildProjectText(d)));
+}
 
 TEST(DerivedNameTest, InstanceVariableAndServerStemDropTheFirstCharacter) {
     EXPECT_EQ(instanceVariableName("TNewPlugin"), "NewPlugin");
@@ -73,13 +121,6 @@ TEST(StringTableTest, EveryEntryExistsAndBreaksLinesWithCrLf) {
              p = text.find('\n', p + 1))
             EXPECT_TRUE(p > 0 && text[p - 1] == '\r') << "bare LF in identifier " << i;
     }
-}
-
-// Whether the unit text holds this exact line (CR LF terminated, preceded by a line break).
-::testing::AssertionResult hasLine(const std::string &text, const std::string &line) {
-    if (("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no line \"" << line << "\" in\n" << text;
 }
 
 TEST(UnitTest, ApostrophesAndPercentSignsInInputsAreCopiedVerbatim) {
@@ -177,7 +218,7 @@ TEST(UnitTest, InteractiveNamesTheSharedUnitEvenWhenItIsNotCreated) {
 }
 
 TEST(UnitTest, SimpleIgnoresAFilledAdvancedPage) {
-    // The worked example's answers with the style switched back to Simple.
+    // The tools add-in's answers with the style switched back to Simple.
     PluginDescription d = toolsDescription();
     d.style = PluginStyle::Simple;
     const std::string unit = buildUnitText(d);

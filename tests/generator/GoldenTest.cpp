@@ -36,5 +36,34 @@ TEST(GoldenTest, BuildersReplaceWhatTheBufferHeld) {
     EXPECT_EQ(buffer.text(), golden("interactive_tools.pas"));
 }
 
+// A description large enough that its unit passes through the drain many times.
+PluginDescription manyItems() {
+    PluginDescription d = test::toolsDescription();
+    for (int i = 0; i < 3000; ++i) {
+        const std::string id = std::to_string(i);
+        d.lstMenus.push_back(makeMenuDefinition("mnu" + id, "Item " + id, i, "Hint " + id,
+                                                i % 2 ? "mnu" + std::to_string(i - 1) : ""));
+        d.lstButtons.push_back({"Bar " + std::to_string(i % 3), "btn" + id, i, "Hint " + id});
+    }
+    return d;
+}
+
+TEST(GoldenTest, DrainedPiecesAddUpToTheWholeText) {
+    const PluginDescription d = manyItems();
+    std::string drained;
+    std::size_t pieces = 0;
+    UnitBuffer buffer([&](std::string_view piece) {
+        drained.append(piece);
+        ++pieces;
+    });
+    buildUnit(buffer, d);
+    buffer.finish();
+    EXPECT_GT(pieces, 4u);
+    EXPECT_TRUE(buffer.text().empty());
+    EXPECT_TRUE(drained == buildUnitText(d)) << "the drained text differs";
+    // Once text has left, the head cannot be replaced any more.
+    EXPECT_THROW(buildProject(buffer, d), std::logic_error);
+}
+
 } // namespace
 } // namespace halvex

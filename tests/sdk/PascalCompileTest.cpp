@@ -54,11 +54,11 @@ FpcResult runFpc(const QString &source, const QString &outputDir) {
 // {$R *.RES} makes the compiler look for the project's own name with ".RES" as written. An
 // empty file is not a resource file to it; this is the 32-byte header of an empty one.
 void writeEmptyResource(const QString &path) {
-    static const char header[32] = {0,      0,      0, 0, 0x20,   0,      0, 0,
-                                    '\xFF', '\xFF', 0, 0, '\xFF', '\xFF', 0, 0};
+    static const char kHeader[32] = {0,      0,      0, 0, 0x20,   0,      0, 0,
+                                     '\xFF', '\xFF', 0, 0, '\xFF', '\xFF', 0, 0};
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(header, sizeof header), qint64(sizeof header));
+    ASSERT_EQ(file.write(kHeader, sizeof kHeader), qint64(sizeof kHeader));
 }
 
 PluginDescription defaults() {
@@ -119,7 +119,8 @@ TEST_P(GeneratedSource, CompilesAgainstTheSdk) {
     ASSERT_EQ(written.written.size(), d.cbCreateShare ? 3u : 2u);
 
     const std::string name = moduleName(project);
-    writeEmptyResource(dir.filePath(QString::fromStdString(name + ".RES")));
+    ASSERT_NO_FATAL_FAILURE(
+        writeEmptyResource(dir.filePath(QString::fromStdString(name + ".RES"))));
 
     const FpcResult fpc = runFpc(QString::fromStdString(d.edtProjName), dir.path());
     EXPECT_EQ(fpc.exitCode, 0) << fpc.output;
@@ -133,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneratedSource,
                          ::testing::Values(CompileCase{"Defaults", defaults},
                                            CompileCase{"ToolsAddin", toolsAddin},
                                            CompileCase{"SimpleWithItems", simpleWithItems},
-                                           CompileCase{"BareInteractive", bareInteractive}),
-                         [](const auto &info) { return std::string(info.param.what); });
+                                           CompileCase{"BareInteractive", bareInteractive}));
 
 // The SDK units' own checks, written in Pascal: fixed text conversions, the reference count,
 // the string overload of InsertMenu and the order of the virtual methods.
