@@ -212,9 +212,15 @@ void THalvexAddinManager::RenameMenuInterface(THMenuItemMain *wrapper) {
 
 THMenuItemMain *THalvexAddinManager::FindMenuByName(const std::string &name) const {
     auto names = nameIndex_.find(lowerCase(name));
-    if (names == nameIndex_.end() || names->second.empty())
+    if (names == nameIndex_.end())
         return nullptr;
-    return static_cast<THMenuItemMain *>(interfaceList_[*names->second.begin()]);
+    // Wrappers whose item the host destroyed keep their entry but are found no more.
+    for (std::size_t index : names->second) {
+        auto *wrapper = static_cast<THMenuItemMain *>(interfaceList_[index]);
+        if (wrapper->MenuItem)
+            return wrapper;
+    }
+    return nullptr;
 }
 
 void THalvexAddinManager::AddButtonInterface(THButtonMain *wrapper) {
