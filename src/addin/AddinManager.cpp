@@ -433,6 +433,8 @@ void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &Ho
     Button->SetPosition(Position);
     Button->show();
     ++panel->ButtonCount;
+    // Geometry events wait until a window is shown; the panel fits its row now.
+    panel->adjustToButtons();
     // A panel without a control bar would become a window of its own.
     if (panel->parentWidget())
         panel->show();
@@ -444,6 +446,7 @@ void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName)
     if (!panel)
         return;
     --panel->ButtonCount;
+    panel->adjustToButtons();
     if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading()) {
         panel->hide();
         arrangePanels();

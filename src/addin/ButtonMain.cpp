@@ -1,6 +1,7 @@
 #include "addin/ButtonMain.h"
 
 #include "addin/AddinManager.h"
+#include "addin/AddinPanel.h"
 #include "addin/ToolServices.h"
 #include "platform/Component.h"
 #include "platform/ImageList.h"
@@ -161,6 +162,8 @@ bool THButtonMain::SetButtonStyle(::THalvexButtonStyle Value) {
         if (!Button || Value > ::hbButton)
             return false;
         Button->SetButtonStyle(static_cast<halvex::THalvexButtonStyle>(Value));
+        if (auto *panel = qobject_cast<TAddinPanel *>(Button->parentWidget()))
+            panel->adjustToButtons();
         return static_cast<int>(Button->ButtonStyle()) == static_cast<int>(Value);
     });
 }
