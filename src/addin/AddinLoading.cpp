@@ -136,6 +136,7 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
         // Nothing of a refused add-in may outlive its library.
         forgetClickHandlersOf(*loading);
         removeLeftovers(*loading);
+        removeCreatedPanels(*loading);
         if (raised)
             return loadFailed(result, TAddinLoadError::EntryRaised,
                               "its entry point raised an error: " + *raised);
@@ -151,6 +152,7 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
                 CallAddinReported(loading, "its exit procedure", [&] { loading->ExitProc(); });
             forgetClickHandlersOf(*loading);
             removeLeftovers(*loading);
+            removeCreatedPanels(*loading);
             return loadFailed(result, TAddinLoadError::HostFailed,
                               std::string("the host's OnAfterAddinParams raised an error: ") +
                                   e.what());

@@ -297,6 +297,19 @@ void THalvexAddinManager::removeLeftovers(TLoadedAddin &addin) {
     addin.LiveInserted = 0;
 }
 
+void THalvexAddinManager::removeCreatedPanels(TLoadedAddin &addin) {
+    for (TAddinPanel *panel : addin.CreatedPanels) {
+        auto it = std::find_if(toolbarList_.begin(), toolbarList_.end(),
+                               [&](const Toolbar &toolbar) { return toolbar.panel == panel; });
+        if (it == toolbarList_.end() || panel->ButtonCount != 0)
+            continue;
+        toolbarList_.erase(it);
+        delete panel;
+    }
+    addin.CreatedPanels.clear();
+    arrangePanels();
+}
+
 void THalvexAddinManager::forgetClickHandlersOf(const TLoadedAddin &addin) {
     // Handlers the add-in set on items it did not insert would point into its unloaded code.
     for (std::size_t i = 1; i < interfaceList_.size(); ++i) {
@@ -426,6 +439,8 @@ void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &Ho
             controlBar_->layout()->addWidget(panel);
         panel->OnChange = [this] { arrangePanels(); };
         toolbarList_.push_back({HolderName, panel});
+        if (currentAddin_)
+            currentAddin_->CreatedPanels.push_back(panel);
         it = std::prev(toolbarList_.end());
     }
     TAddinPanel *panel = it->panel;

@@ -92,6 +92,8 @@ struct TLoadedAddin {
     };
     std::vector<Inserted> InsertedItems;
     std::size_t LiveInserted = 0;
+    // The toolbars its buttons made; a failed load takes them away again.
+    std::vector<TAddinPanel *> CreatedPanels;
 };
 
 // The component a host places on its main window to host add-ins: it wraps the host's menu so
@@ -226,6 +228,7 @@ private:
     void WrapMenuItem(TMenuItem *item);
     void arrangePanels();
     void removeLeftovers(TLoadedAddin &addin);
+    void removeCreatedPanels(TLoadedAddin &addin);
     void forgetClickHandlersOf(const TLoadedAddin &addin);
     void untrack(TLoadedAddin *owner, std::size_t slot);
     TAddinLoadResult loadFailed(TAddinLoadResult result, TAddinLoadError error,

@@ -1,6 +1,8 @@
 #include "platform/Module.h"
 
+#include <array>
 #include <dlfcn.h>
+#include <fstream>
 #include <utility>
 
 namespace halvex {
@@ -18,6 +20,42 @@ std::string pinnedPath(const std::string &path) {
     if (path.find('/') != std::string::npos)
         return path;
     return "./" + path;
+}
+
+// The first bytes of an ELF file: identification, type and machine.
+struct ElfStart {
+    bool read = false;
+    bool elf = false;
+    int elfClass = 0;
+    int machine = 0;
+};
+
+ElfStart readElfStart(const std::string &path) {
+    ElfStart start;
+    std::array<unsigned char, 20> bytes{};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char *>(bytes.data()), bytes.size()))
+        return start;
+    start.read = true;
+    start.elf = bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+    start.elfClass = bytes[4];
+    // e_machine, in the byte order the file declares.
+    start.machine = bytes[5] == 2 ? (bytes[18] << 8 | bytes[19]) : (bytes[19] << 8 | bytes[18]);
+    return start;
+}
+
+// dlopen says "No such file or directory" for a library of another machine; say what it is.
+std::string explainFailure(const std::string &path) {
+    const ElfStart file = readElfStart(path);
+    if (!file.read)
+        return {};
+    if (!file.elf)
+        return "it is not a shared library (no ELF header)";
+    const ElfStart self = readElfStart("/proc/self/exe");
+    if (self.read && self.elf && file.elfClass == self.elfClass && file.machine != self.machine)
+        return "it is built for another machine (ELF machine " + std::to_string(file.machine) +
+               ", this process runs machine " + std::to_string(self.machine) + ")";
+    return {};
 }
 
 } // namespace
@@ -40,6 +78,9 @@ bool Module::open(const std::string &path, std::string &error) {
     handle_ = dlopen(pinnedPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         error = lastError("the library could not be loaded");
+        const std::string cause = explainFailure(path);
+        if (!cause.empty())
+            error = cause + "; " + error;
         return false;
     }
     path_ = path;
