@@ -258,7 +258,8 @@ void TMenuItem::Click() {
 
 void TMenuItem::updateAction() {
     action_->setSeparator(IsLine());
-    action_->setText(caption_);
+    // Styles draw a separator's text beside its line.
+    action_->setText(IsLine() ? QString() : caption_);
     action_->setShortcut(ShortCutToKeySequence(shortCut_));
     action_->setVisible(visible_);
     action_->setEnabled(enabled_);

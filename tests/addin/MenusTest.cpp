@@ -35,7 +35,8 @@ protected:
     QStringList texts(const QWidget *widget) const {
         QStringList result;
         for (const QAction *action : widget->actions())
-            result << (action->isSeparator() ? QStringLiteral("|") : action->text());
+            result << (action->isSeparator() && action->text().isEmpty() ? QStringLiteral("|")
+                                                                          : action->text());
         return result;
     }
 
