@@ -230,7 +230,8 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
         THalvexButton *button = wrapper->Button;
         wrapper->Button = nullptr;
         // While the manager is being destroyed its buttons go with it.
-        if (button && !Manager->IsDestroying() && !Manager->IsLoading()) {
+        if (button && !Manager->IsDestroying() && !Manager->IsLoading() &&
+            !Manager->IsDesigning()) {
             if (button == clicking_) {
                 button->hide();
                 button->deleteLater();
