@@ -81,7 +81,7 @@ bool THButtonMain::LoadGlyph(HModule Instance, const char *ResName) {
         const TLoadedAddin *addin = Services->Manager->AddinOfModule(Instance);
         if (!Button || !addin || !IsResourceName(ResName))
             return false;
-        const std::string symbol = std::string(HalvexAddinResourcePrefix) + ResName;
+        const std::string symbol = std::string(kHalvexAddinResourcePrefix) + ResName;
         const auto *resource =
             static_cast<const THalvexResource *>(addin->Handle.symbol(symbol.c_str()));
         if (!resource || !resource->Data || resource->Size == 0 ||
