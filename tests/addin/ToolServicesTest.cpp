@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QTest>
 
 using namespace halvex;
@@ -225,6 +226,18 @@ TEST_F(ToolServicesTest, ToolbarsLineUpInTheControlBarLeavingRoomForAGrabber) {
     EXPECT_TRUE(one->isHidden());
     EXPECT_LT(two->x(), secondX);
     probe.RemoveButton(second);
+}
+
+TEST_F(ToolServicesTest, AControlBarWithALayoutTakesTheToolbarsIntoIt) {
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    manager->SetControlBar(&bar);
+    const TProbe &probe = load("probe");
+    THButtonItem *button = probe.InsertButton(0, "Laid out", "b", phNone);
+    TAddinPanel *panel = manager->ToolbarPanel("Laid out");
+    EXPECT_EQ(panel->parentWidget(), &bar);
+    EXPECT_GE(layout->indexOf(panel), 0);
+    EXPECT_TRUE(probe.RemoveButton(button));
 }
 
 TEST_F(ToolServicesTest, PicturesGoIntoTheImageListAndComeOutAsNewHandles) {
