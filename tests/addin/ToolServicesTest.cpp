@@ -1,5 +1,6 @@
 // The tool services, called from inside a real add-in.
 #include "AddinFixture.h"
+#include "support/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QTest>
+#include <ostream>
 
 using namespace halvex;
 using namespace addintest;
@@ -51,9 +53,14 @@ struct NameCase {
     const char *expected;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
 class MenuNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(MenuNames, AreThePrefixAndTheCaptionWithoutItsPunctuation) {
+    halvex::testing::ensureApplication();
     const NameCase &c = GetParam();
     TMenuItem parent;
     if (c.parentName)
