@@ -1,0 +1,273 @@
+#pragma once
+
+#include "addin/AddinPanel.h"
+#include "platform/Component.h"
+#include "platform/Module.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <halvex/HalvexAddinManagerShared.h>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace halvex {
+
+class ImageList;
+class ModalServices;
+class THalvexButton;
+class THButtonMain;
+class THMenuItemMain;
+class THToolServicesMain;
+class THalvexAddinManager;
+class TMenu;
+class TMenuItem;
+
+// Where add-in buttons go: toolbars that the manager builds in its ControlBar, or wherever the
+// host puts them in OnAddButton.
+enum TToolBarStyle { tbsControlBar, tbsOwner };
+
+// The events through which the host takes part. Sender is the manager.
+using THAddinLoadParams =
+    std::function<void(THalvexAddinManager *Sender, THalvexAddinManagerParams &AddinManagerParams)>;
+using THAddinAddButton = std::function<void(THalvexAddinManager *Sender, int Position,
+                                            const std::string &HolderName, THalvexButton *Button)>;
+using THAddinRegLocation =
+    std::function<void(THalvexAddinManager *Sender, std::string &RegistryLocaion)>;
+using THButtonRemoveEvent =
+    std::function<void(THalvexAddinManager *Sender, const std::string &Holder)>;
+using THHandleEvent = std::function<void(THalvexAddinManager *Sender, std::int32_t &Hwnd)>;
+
+// Why loading an add-in failed; none when it loaded.
+enum class TAddinLoadError {
+    None,
+    FileNotFound,    // no such file, or not a regular file
+    BadName,         // the file name leaves no add-in name
+    AlreadyLoaded,   // an add-in of the same name is loaded
+    NotLoadable,     // not a shared library of this machine, or a symbol it needs is missing
+    NoEntry,         // the entry point is not exported
+    NoVersion,       // the library declares no interface version
+    VersionMismatch, // built for another interface version
+    HostFailed,      // the host's OnGetAddinParams or OnAfterAddinParams raised
+    EntryFailed,     // the entry point returned false
+    EntryRaised,     // the entry point raised an exception
+};
+
+// The stages of loading, in order; a failed load remembers the last one it reached.
+enum class TAddinLoadStage { Checked, Opened, EntryFound, VersionChecked, EntryCalled, Loaded };
+
+// The outcome of LoadAddin: on failure, what went wrong and a message that names the file and
+// the cause; on success the add-in's name.
+struct TAddinLoadResult {
+    TAddinLoadError Error = TAddinLoadError::None;
+    TAddinLoadStage Stage = TAddinLoadStage::Checked;
+    std::string File;
+    std::string Name;
+    std::string Message;
+
+    bool Ok() const { return Error == TAddinLoadError::None; }
+    explicit operator bool() const { return Ok(); }
+};
+
+// A loaded add-in, as the manager keeps it.
+struct TLoadedAddin {
+    Module Handle;
+    THalvexExitProc ExitProc = nullptr;
+    std::string Name;
+    std::string Path;
+    // Handed to the entry; lives as long as the add-in.
+    THalvexAddinManagerParams Params{};
+    // What the add-in inserted and has not removed, in order of insertion; removed entries are
+    // null until the list is compacted.
+    struct Inserted {
+        THMenuItemMain *Menu = nullptr;
+        THButtonMain *Button = nullptr;
+    };
+    std::vector<Inserted> InsertedItems;
+    std::size_t LiveInserted = 0;
+    // The toolbars its buttons made; a failed load takes them away again.
+    std::vector<TAddinPanel *> CreatedPanels;
+};
+
+// The component a host places on its main window to host add-ins: it wraps the host's menu so
+// that add-ins find its items, hands every add-in the one tool-services object, builds the add-in
+// toolbars, loads and unloads add-ins, and tells the host through its events.
+//
+// Set Menu, ImageList, ToolBarStyle and ControlBar, then call Loaded() once: that wraps every
+// item of Menu, at every depth, so that add-ins can find them (FindMenu) and insert under them.
+// Items the host adds later stay unwrapped. Then load add-ins with LoadAddin or LoadAddins.
+//
+// Changes to the menu tree reach the Qt menus on the next turn of the event loop; a host driven
+// without one calls TMenuItem::SyncAll() before it reads the QActions. TMenuItem::Click() and
+// THalvexButton::Click() click an item or a button as the user would (ToolbarPanel finds the
+// buttons of a toolbar).
+//
+// Everything runs on the thread that made the manager, the host's user-interface thread.
+// Destroying the manager unloads every add-in (each exit procedure once, first loaded first),
+// releases the wrappers and frees the add-in buttons; the toolbar panels go with the control bar.
+class THalvexAddinManager : public Component {
+public:
+    explicit THalvexAddinManager(Component *AOwner = nullptr);
+    ~THalvexAddinManager() override;
+
+    // --- Settings -------------------------------------------------------------------------
+    // The host menu whose items add-ins see and extend; add-ins' top-level items go into its root.
+    TMenu *Menu() const { return menu_; }
+    void SetMenu(TMenu *menu);
+    // Pictures for add-in buttons and the image operations of the tool services.
+    halvex::ImageList *ImageList() const { return imageList_; }
+    void SetImageList(halvex::ImageList *list);
+    TToolBarStyle ToolBarStyle() const { return toolBarStyle_; }
+    // Only stores the value: toolbars and buttons that exist stay where they are.
+    void SetToolBarStyle(TToolBarStyle style) { toolBarStyle_ = style; }
+    // Receives one panel per add-in toolbar in tbsControlBar style. When it has a layout, the
+    // panels are added to it; otherwise the manager lines them up from the left, leaving room
+    // for a grabber before each one.
+    QWidget *ControlBar() const { return controlBar_; }
+    void SetControlBar(QWidget *bar) { controlBar_ = bar; }
+    // What add-ins get as THalvexAddinManagerParams::User; OnGetAddinParams may change it.
+    void *User() const { return user_; }
+    void SetUser(void *user) { user_ = user; }
+    // Message boxes: the add-ins' MessageBox, naming failures and error reports. Null means Qt's
+    // own boxes.
+    void SetModalServices(halvex::ModalServices *services) { modalServices_ = services; }
+    halvex::ModalServices &Services() const;
+    // A manager being designed wraps nothing when loaded.
+    bool IsDesigning() const { return designing_; }
+    void SetDesigning(bool designing) { designing_ = designing; }
+
+    THAddinLoadParams OnGetAddinParams;   // before the entry is called
+    THAddinLoadParams OnAfterAddinParams; // after it returned true
+    THAddinAddButton OnAddButton;         // tbsOwner: place this new button
+    THButtonRemoveEvent OnRemoveButton;   // tbsOwner: a button of this toolbar was removed
+    THAddinRegLocation OnGetRegLocation;  // the registry location for add-ins
+    THHandleEvent OnGetHandle;            // a window handle for add-ins
+
+    // --- Lifecycle ------------------------------------------------------------------------
+    // The end of setting up: wraps the host menu (once) unless designing.
+    void Loaded() override;
+    void Notification(Component *AComponent, Operation AOperation) override;
+
+    // --- Loading --------------------------------------------------------------------------
+    // Loads the add-in library at `path`: maps it (RTLD_NOW | RTLD_LOCAL), checks its interface
+    // version before calling anything in it, fires OnGetAddinParams, calls its entry, fires
+    // OnAfterAddinParams. Its name is the file name without directory, "lib" and ".so"; a second
+    // add-in of the same name (in any letter case) is refused. On any failure nothing is left:
+    // what the entry inserted is removed again and the library is unmapped.
+    TAddinLoadResult LoadAddin(const std::string &path);
+    // LoadAddin for every "*.so" file of a directory, in order of file name.
+    std::vector<TAddinLoadResult> LoadAddins(const std::string &directory);
+    // Calls the add-in's exit procedure, removes what it inserted and left, and unmaps it. False
+    // when no add-in of that name (in any letter case) is loaded, or when its exit procedure
+    // raised: the error is then reported and the add-in stays loaded.
+    bool UnloadAddin(const std::string &Name);
+    // Unloads every add-in, the first loaded first.
+    void UnloadAllAddins();
+
+    // The loaded add-ins in order of loading, and their upper-cased names.
+    const std::vector<std::unique_ptr<TLoadedAddin>> &AddinList() const { return addinList_; }
+    const std::vector<std::string> &AddinNames() const { return addinNames_; }
+    const TLoadedAddin *FindAddin(const std::string &name) const;
+    // The add-in whose module handle this is, or null.
+    const TLoadedAddin *AddinOfModule(const void *handle) const;
+
+    // --- What the tool services use -------------------------------------------------------
+    THToolServicesMain *ToolServices() const { return toolServices_; }
+    // Entry 0: the tool services; then one menu-item wrapper per wrapped host item and per
+    // inserted item, in order of creation; a removed item leaves its entry null.
+    const std::vector<THInterface *> &InterfaceList() const { return interfaceList_; }
+    // SafeRelease on entries 1 to the last of InterfaceList.
+    void ReleaseInterfaces();
+
+    void PlaceButton(int Position, const std::string &HolderName, THalvexButton *Button);
+    void DoRemoveButton(const std::string &HolderName);
+    std::string DoGetRegLocation();
+    void DoGetHandle(std::int32_t &Hwnd);
+    void AddButtonToToolbar(int Position, const std::string &HolderName, THalvexButton *Button);
+    void RemoveButtonFromToolbar(const std::string &HolderName);
+    // The panel of a toolbar name (letter case ignored), or null.
+    TAddinPanel *ToolbarPanel(const std::string &name) const;
+    std::vector<std::string> ToolbarNames() const;
+
+    // The window that owns message boxes: the owner when it is a widget, else none.
+    QWidget *OwnerWindow() const;
+    // The standard error report: a message box with the message, the application title and the
+    // error icon.
+    void ReportError(const std::string &message);
+
+    // Runs add-in code as `addin` (null: the host itself) under the one guard that every call
+    // into an add-in goes through. Returns the error's text when the code raised.
+    std::optional<std::string> CallAddin(TLoadedAddin *addin, const std::function<void()> &code);
+    // Runs add-in code and, when it raises, reports it naming the add-in and `call`. False then.
+    bool CallAddinReported(TLoadedAddin *addin, const std::string &call,
+                           const std::function<void()> &code);
+    // The add-in whose code is running now, or null.
+    TLoadedAddin *CurrentAddin() const { return currentAddin_; }
+    // Raises EHalvexAddinManagerException unless called on the manager's thread.
+    void CheckThread(const char *operation) const;
+
+    // Bookkeeping of menu wrappers and the inserted items of each add-in.
+    void AddMenuInterface(THMenuItemMain *wrapper);
+    // The wrapper if it is a live menu wrapper of this manager, else null.
+    THMenuItemMain *KnownMenu(const THInterface *item) const;
+    // The wrapper kept in the item's Tag, if it is a live one of this manager.
+    THMenuItemMain *MenuWrapperOf(const TMenuItem *item) const;
+    // Empties the wrapper's entry of InterfaceList and forgets it; returns false when unknown.
+    bool RetireMenuInterface(THMenuItemMain *wrapper);
+    THMenuItemMain *FindMenuByName(const std::string &name) const;
+    void RenameMenuInterface(THMenuItemMain *wrapper);
+    void AddButtonInterface(THButtonMain *wrapper);
+    THButtonMain *KnownButton(const THInterface *item) const;
+    void RetireButtonInterface(THButtonMain *wrapper);
+    void TrackInserted(THMenuItemMain *menu, THButtonMain *button);
+
+private:
+    void WrapHostMenu();
+    void WrapMenuItem(TMenuItem *item);
+    void arrangePanels();
+    void removeLeftovers(TLoadedAddin &addin);
+    void removeCreatedPanels(TLoadedAddin &addin);
+    void forgetClickHandlersOf(const TLoadedAddin &addin);
+    void untrack(TLoadedAddin *owner, std::size_t slot);
+    TAddinLoadResult loadFailed(TAddinLoadResult result, TAddinLoadError error,
+                                const std::string &cause) const;
+    bool unload(std::size_t index, bool force);
+
+    TMenu *menu_ = nullptr;
+    halvex::ImageList *imageList_ = nullptr;
+    Component *menuComponent_ = nullptr;
+    Component *imageListComponent_ = nullptr;
+    TToolBarStyle toolBarStyle_ = tbsControlBar;
+    QPointer<QWidget> controlBar_;
+    void *user_ = nullptr;
+    halvex::ModalServices *modalServices_ = nullptr;
+    bool designing_ = false;
+    bool wrapped_ = false;
+
+    struct Toolbar {
+        std::string name;
+        QPointer<TAddinPanel> panel;
+    };
+    std::vector<Toolbar> toolbarList_;
+    std::vector<THInterface *> interfaceList_;
+    std::vector<std::unique_ptr<TLoadedAddin>> addinList_;
+    THToolServicesMain *toolServices_ = nullptr;
+    std::vector<std::string> addinNames_;
+
+    // Where each menu wrapper sits in InterfaceList, and the entries of each name (lower case)
+    // in list order, so that FindMenu and RemoveMenu do not walk the list.
+    std::unordered_map<const THInterface *, std::size_t> menuIndex_;
+    std::unordered_map<std::string, std::set<std::size_t>> nameIndex_;
+    std::unordered_set<const THInterface *> buttons_;
+    TLoadedAddin *currentAddin_ = nullptr;
+    std::thread::id thread_;
+};
+
+} // namespace halvex

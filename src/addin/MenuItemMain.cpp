@@ -1,0 +1,189 @@
+#include "addin/MenuItemMain.h"
+
+#include "addin/AddinManager.h"
+#include "addin/ToolServices.h"
+
+namespace halvex {
+
+THMenuItemMain::THMenuItemMain(THToolServicesMain *AServices) : Services(AServices) {}
+
+void THMenuItemMain::CheckThread(const char *operation) const {
+    Services->CheckThread(operation);
+}
+
+void THMenuItemMain::SystemObjectError() {
+    if (SystemObject)
+        Services->RaiseError(StringToHString("Can Not Modify a System Object"));
+}
+
+std::int32_t THMenuItemMain::GetCount() {
+    return guarded("GetCount", [&] { return MenuItem ? MenuItem->Count() : 0; });
+}
+
+THMenuItem *THMenuItemMain::GetItem(std::int32_t Index) {
+    return guarded("GetItem", [&]() -> THMenuItem * {
+        if (!MenuItem)
+            return nullptr;
+        return Services->Manager->MenuWrapperOf(MenuItem->Items(Index));
+    });
+}
+
+HString THMenuItemMain::GetName() {
+    return guarded("GetName",
+                   [&] { return MenuItem ? StringToHString(MenuItem->Name()) : HString{}; });
+}
+
+HString THMenuItemMain::GetCaption() {
+    return guarded("GetCaption",
+                   [&] { return MenuItem ? toHString(MenuItem->Caption()) : HString{}; });
+}
+
+bool THMenuItemMain::SetCaption(HString Value) {
+    return guarded("SetCaption", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetCaption(toQString(Value));
+        return sameHString(toHString(MenuItem->Caption()), Value);
+    });
+}
+
+std::int32_t THMenuItemMain::GetShortCut() {
+    return guarded("GetShortCut",
+                   [&] { return MenuItem ? std::int32_t{MenuItem->ShortCut()} : 0; });
+}
+
+bool THMenuItemMain::SetShortCut(std::int32_t Value) {
+    return guarded("SetShortCut", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetShortCut(static_cast<std::uint16_t>(Value & 0xFFFF));
+        return MenuItem->ShortCut() == Value;
+    });
+}
+
+bool THMenuItemMain::GetVisible() {
+    return guarded("GetVisible", [&] { return MenuItem && MenuItem->Visible(); });
+}
+
+bool THMenuItemMain::SetVisible(bool Value) {
+    return guarded("SetVisible", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetVisible(Value);
+        return MenuItem->Visible() == Value;
+    });
+}
+
+bool THMenuItemMain::GetEnabled() {
+    return guarded("GetEnabled", [&] { return MenuItem && MenuItem->Enabled(); });
+}
+
+bool THMenuItemMain::SetEnabled(bool Value) {
+    return guarded("SetEnabled", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetEnabled(Value);
+        return MenuItem->Enabled() == Value;
+    });
+}
+
+bool THMenuItemMain::GetChecked() {
+    return guarded("GetChecked", [&] { return MenuItem && MenuItem->Checked(); });
+}
+
+bool THMenuItemMain::SetChecked(bool Value) {
+    return guarded("SetChecked", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetChecked(Value);
+        return MenuItem->Checked() == Value;
+    });
+}
+
+bool THMenuItemMain::GetRadioItem() {
+    return guarded("GetRadioItem", [&] { return MenuItem && MenuItem->RadioItem(); });
+}
+
+bool THMenuItemMain::SetRadioItem(bool Value) {
+    return guarded("SetRadioItem", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetRadioItem(Value);
+        return MenuItem->RadioItem() == Value;
+    });
+}
+
+std::int32_t THMenuItemMain::GetGroupIndex() {
+    return guarded("GetGroupIndex",
+                   [&] { return MenuItem ? std::int32_t{MenuItem->GroupIndex()} : 0; });
+}
+
+bool THMenuItemMain::SetGroupIndex(std::int32_t Value) {
+    return guarded("SetGroupIndex", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetGroupIndex(static_cast<std::uint8_t>(Value & 0xFF));
+        return MenuItem->GroupIndex() == Value;
+    });
+}
+
+HString THMenuItemMain::GetHint() {
+    return guarded("GetHint", [&] { return MenuItem ? toHString(MenuItem->Hint()) : HString{}; });
+}
+
+bool THMenuItemMain::SetHint(HString Value) {
+    return guarded("SetHint", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetHint(toQString(Value));
+        return sameHString(toHString(MenuItem->Hint()), Value);
+    });
+}
+
+std::int32_t THMenuItemMain::GetHelpContext() {
+    return guarded("GetHelpContext", [&] { return MenuItem ? MenuItem->HelpContext() : 0; });
+}
+
+bool THMenuItemMain::SetHelpContext(std::int32_t Value) {
+    return guarded("SetHelpContext", [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        MenuItem->SetHelpContext(Value);
+        return MenuItem->HelpContext() == Value;
+    });
+}
+
+THMenuClickEvent THMenuItemMain::GetOnClick() {
+    return guarded("GetOnClick", [&] { return ClickEvent; });
+}
+
+bool THMenuItemMain::SetOnClick(THMenuClickEvent Value) {
+    return guarded("SetOnClick", [&] {
+        SystemObjectError();
+        ClickEvent = Value;
+        ClickOwner = Services->Manager->CurrentAddin();
+        return true;
+    });
+}
+
+std::int32_t THMenuItemMain::GetHandle() {
+    return guarded("GetHandle", [&] { return MenuItem ? MenuItem->Handle() : 0; });
+}
+
+void THMenuItemMain::SetImageIndex(std::int32_t Value) {
+    guarded("SetImageIndex", [&] {
+        if (MenuItem)
+            MenuItem->SetImageIndex(Value);
+    });
+}
+
+} // namespace halvex

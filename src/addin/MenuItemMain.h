@@ -1,0 +1,72 @@
+#pragma once
+
+#include "addin/AddinInterface.h"
+#include "platform/Menus.h"
+
+#include <QPointer>
+#include <cstddef>
+#include <string>
+
+namespace halvex {
+
+class THToolServicesMain;
+struct TLoadedAddin;
+
+// The host's object for one menu item, as an add-in holds it. Wrappers of the host's own items
+// (SystemObject) may be read but not changed, except for SetImageIndex. Once the item is gone
+// (removed, or destroyed with its menu) getters give empty values and setters false.
+class THMenuItemMain final : public THInterfaceMain<THMenuItemMain, THMenuItem> {
+public:
+    explicit THMenuItemMain(THToolServicesMain *AServices);
+
+    QPointer<TMenuItem> MenuItem;
+    bool SystemObject = false;
+    THMenuClickEvent ClickEvent{};
+    THToolServicesMain *Services;
+
+    // Bookkeeping of the manager: the entry in InterfaceList, the name it is found under, the
+    // add-in that inserted the item and its place in that add-in's list, and the add-in whose
+    // code the click handler is.
+    std::size_t ListIndex = 0;
+    std::string IndexedName;
+    TLoadedAddin *Owner = nullptr;
+    std::size_t OwnerSlot = 0;
+    TLoadedAddin *ClickOwner = nullptr;
+
+    std::int32_t GetCount() override;
+    THMenuItem *GetItem(std::int32_t Index) override;
+    HString GetName() override;
+    HString GetCaption() override;
+    bool SetCaption(HString Value) override;
+    std::int32_t GetShortCut() override;
+    bool SetShortCut(std::int32_t Value) override;
+    bool GetVisible() override;
+    bool SetVisible(bool Value) override;
+    bool GetEnabled() override;
+    bool SetEnabled(bool Value) override;
+    bool GetChecked() override;
+    bool SetChecked(bool Value) override;
+    bool GetRadioItem() override;
+    bool SetRadioItem(bool Value) override;
+    std::int32_t GetGroupIndex() override;
+    bool SetGroupIndex(std::int32_t Value) override;
+    HString GetHint() override;
+    bool SetHint(HString Value) override;
+    std::int32_t GetHelpContext() override;
+    bool SetHelpContext(std::int32_t Value) override;
+    THMenuClickEvent GetOnClick() override;
+    bool SetOnClick(THMenuClickEvent Value) override;
+    std::int32_t GetHandle() override;
+    void SetImageIndex(std::int32_t Value) override;
+
+    void CheckThread(const char *operation) const;
+
+private:
+    friend class THInterfaceMain<THMenuItemMain, THMenuItem>;
+    ~THMenuItemMain() = default;
+
+    // Raises "Can Not Modify a System Object" through the tool services for a host item.
+    void SystemObjectError();
+};
+
+} // namespace halvex

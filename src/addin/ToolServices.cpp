@@ -1,0 +1,350 @@
+#include "addin/ToolServices.h"
+
+#include "addin/AddinManager.h"
+#include "addin/ButtonMain.h"
+#include "addin/MenuItemMain.h"
+#include "controls/HalvexButton.h"
+#include "platform/ImageList.h"
+#include "platform/Menus.h"
+#include "platform/ModalServices.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace halvex {
+
+namespace {
+
+// One count for the whole process, shared by every manager and never reset, so that no two
+// separators inserted in one run get the same name.
+std::int32_t separatorCount = 0;
+
+// The characters taken out of menu names. The pound sign is the one character outside ASCII;
+// text is UTF-8 here, so it is taken out as its two-byte sequence.
+constexpr std::string_view kRemovedCharacters = " .'\"-<,>@;:]}[{#~=+_)(*&^%$!\\|";
+constexpr std::string_view kPoundSign = "\xC2\xA3";
+
+QString applicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
+
+// Retires the wrappers of an item's sub-items at every depth: they go with the item.
+void retireSubItems(THalvexAddinManager &manager, TMenuItem *item) {
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem *sub = item->Items(i);
+        retireSubItems(manager, sub);
+        if (THMenuItemMain *wrapper = manager.MenuWrapperOf(sub)) {
+            manager.RetireMenuInterface(wrapper);
+            wrapper->MenuItem = nullptr;
+            SafeRelease(wrapper);
+        }
+    }
+}
+
+} // namespace
+
+THToolServicesMain::THToolServicesMain(THalvexAddinManager *AManager) : Manager(AManager) {}
+
+void THToolServicesMain::CheckThread(const char *operation) const {
+    Manager->CheckThread(operation);
+}
+
+std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const TMenuItem *Parent) {
+    std::string text = Caption;
+    if (text == "-")
+        text = "SepBar" + std::to_string(++separatorCount);
+    std::string name = (Parent ? Parent->Name() : std::string("mnu")) + text;
+    for (size_t at = name.find(kPoundSign); at != std::string::npos; at = name.find(kPoundSign))
+        name.erase(at, kPoundSign.size());
+    name.erase(
+        std::remove_if(name.begin(), name.end(),
+                       [](char c) { return kRemovedCharacters.find(c) != std::string_view::npos; }),
+        name.end());
+    return name;
+}
+
+THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Parent,
+                                           HString Caption, THMenuClickEvent OnClick) {
+    return guarded("InsertMenu", [&]() -> THMenuItem * {
+        THMenuItemMain *parent = nullptr;
+        if (Parent) {
+            parent = Manager->KnownMenu(Parent);
+            if (!parent || !parent->MenuItem)
+                throw EHalvexAddinManagerException(
+                    "InsertMenu: the parent is not a menu item of this host");
+        }
+        TMenuItem *target = parent ? parent->MenuItem.data()
+                                   : (Manager->Menu() ? Manager->Menu()->Items() : nullptr);
+        // A host without a menu takes no top-level items.
+        if (!target)
+            return nullptr;
+
+        auto item = std::make_unique<TMenuItem>();
+        try {
+            item->SetName(MakeMenuName(HStringToString(Caption), parent ? target : nullptr));
+        } catch (const EComponentError &error) {
+            QWidget *window = Manager->OwnerWindow();
+            Manager->Services().messageBox(window ? window : QApplication::activeWindow(),
+                                           QString::fromUtf8(error.what()), applicationTitle(),
+                                           mb::ICONEXCLAMATION | mb::OK);
+            return nullptr;
+        }
+
+        auto *wrapper = new THMenuItemMain(this);
+        wrapper->ClickEvent = OnClick;
+        wrapper->ClickOwner = Manager->CurrentAddin();
+        const int position = std::min(std::max(Position, 0), target->Count());
+        target->Insert(position, item.get());
+        TMenuItem *inserted = item.release();
+        wrapper->MenuItem = inserted;
+        wrapper->SystemObject = false;
+        inserted->SetCaption(toQString(Caption));
+        inserted->OnClick = [this](TMenuItem *sender) { MenuItemClick(sender); };
+        inserted->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
+        Manager->AddMenuInterface(wrapper);
+        Manager->TrackInserted(wrapper, nullptr);
+        return wrapper;
+    });
+}
+
+bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
+    CheckThread("RemoveMenu");
+    try {
+        THMenuItemMain *wrapper = Manager->KnownMenu(Item);
+        if (!wrapper)
+            return false;
+        TMenuItem *item = wrapper->MenuItem;
+        if (item) {
+            if (item->Parent()) {
+                item->Parent()->Remove(item);
+            } else if (!item->Caption().isEmpty()) {
+                // Raises, and so gives false, when the item is not in the menu's root.
+                if (!Manager->Menu())
+                    return false;
+                Manager->Menu()->Items()->Remove(item);
+            }
+        }
+        Manager->RetireMenuInterface(wrapper);
+        wrapper->MenuItem = nullptr;
+        if (item) {
+            retireSubItems(*Manager, item);
+            item->OnClick = nullptr;
+            // Freed from its own click handler: Qt is still delivering the click.
+            if (item == clicking_)
+                item->deleteLater();
+            else
+                delete item;
+        }
+        SafeRelease(wrapper);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+THMenuItem *THToolServicesMain::FindMenu(HString Name) {
+    return guarded("FindMenu", [&]() -> THMenuItem * {
+        return Manager->FindMenuByName(HStringToString(Name));
+    });
+}
+
+std::int32_t THToolServicesMain::GetMenuCount() {
+    return guarded("GetMenuCount",
+                   [&] { return Manager->Menu() ? Manager->Menu()->Items()->Count() : 0; });
+}
+
+void THToolServicesMain::RaiseError(HString Message) {
+    CheckThread("RaiseError");
+    throw EHalvexAddinManagerException(HStringToString(Message));
+}
+
+HString THToolServicesMain::GetRegLocation() {
+    return guarded("GetRegLocation", [&] { return StringToHString(Manager->DoGetRegLocation()); });
+}
+
+std::int32_t THToolServicesMain::MessageBox(HString Text, std::int32_t Flags) {
+    return guarded("MessageBox", [&] {
+        const std::int32_t handle = GetHandle();
+        QWidget *parent = Manager->OwnerWindow();
+        if (!parent && handle != 0)
+            parent = QWidget::find(static_cast<WId>(static_cast<std::uint32_t>(handle)));
+        return Manager->Services().messageBox(parent, toQString(Text), applicationTitle(), Flags);
+    });
+}
+
+std::int32_t THToolServicesMain::GetHandle() {
+    return guarded("GetHandle", [&] {
+        std::int32_t handle = 0;
+        Manager->DoGetHandle(handle);
+        return handle;
+    });
+}
+
+THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString ToolbarName,
+                                               HString Hint, THButtonClickEvent OnClick) {
+    return guarded("InsertButton", [&]() -> THButtonItem * {
+        const int position = std::max(Position, 0);
+        auto button = std::make_unique<THalvexButton>(Manager);
+        auto *wrapper = new THButtonMain(this);
+        wrapper->ToolbarName = HStringToString(ToolbarName);
+        wrapper->Button = button.get();
+        wrapper->ClickEvent = OnClick;
+        wrapper->ClickOwner = Manager->CurrentAddin();
+        button->SetHint(toQString(Hint));
+        button->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
+        button->SetShowHint(true);
+        button->SetFlat(true);
+        try {
+            Manager->PlaceButton(position, wrapper->ToolbarName, button.get());
+        } catch (...) {
+            SafeRelease(wrapper);
+            throw;
+        }
+        THalvexButton *placed = button.release();
+        // Replaces whatever handler the host gave the button while placing it.
+        QObject::disconnect(placed, &THalvexButton::OnClick, nullptr, nullptr);
+        QObject::connect(placed, &THalvexButton::OnClick, placed,
+                         [this, placed] { ButtonItemClick(placed); });
+        Manager->AddButtonInterface(wrapper);
+        Manager->TrackInserted(nullptr, wrapper);
+        return wrapper;
+    });
+}
+
+bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
+    CheckThread("RemoveButton");
+    try {
+        if (!Item)
+            return true;
+        THButtonMain *wrapper = Manager->KnownButton(Item);
+        if (!wrapper)
+            return false;
+        if (Manager->ToolBarStyle() == tbsControlBar)
+            Manager->RemoveButtonFromToolbar(wrapper->ToolbarName);
+        else
+            Manager->DoRemoveButton(wrapper->ToolbarName);
+        Manager->RetireButtonInterface(wrapper);
+        THalvexButton *button = wrapper->Button;
+        wrapper->Button = nullptr;
+        // While the manager is being destroyed its buttons go with it.
+        if (button && !Manager->IsDestroying() && !Manager->IsLoading() &&
+            !Manager->IsDesigning()) {
+            if (button == clicking_) {
+                button->hide();
+                button->deleteLater();
+            } else {
+                delete button;
+            }
+        }
+        SafeRelease(wrapper);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::int32_t THToolServicesMain::addImage(THalvexImage *image, std::size_t headerSize) {
+    // Only a picture made by the SDK's functions is taken over: its pixels follow its header.
+    const bool wellFormed = image && image->Width > 0 && image->Height > 0 &&
+                            image->Width <= kHalvexMaxImageSide &&
+                            image->Height <= kHalvexMaxImageSide &&
+                            reinterpret_cast<unsigned char *>(image->Pixels) ==
+                                reinterpret_cast<unsigned char *>(image) + headerSize;
+    if (!wellFormed)
+        return -1;
+    std::int32_t index = -1;
+    if (halvex::ImageList *list = Manager->ImageList()) {
+        const QImage picture(reinterpret_cast<const uchar *>(image->Pixels), image->Width,
+                             image->Height, image->Width * 4, QImage::Format_ARGB32);
+        index = list->Add(picture.copy());
+    }
+    std::free(image);
+    return index;
+}
+
+QImage THToolServicesMain::imageAt(std::int32_t index) {
+    const halvex::ImageList *list = Manager->ImageList();
+    if (!list)
+        return {};
+    if (index < 0 || index >= list->Count())
+        throw EHalvexAddinManagerException("Image index out of range (" + std::to_string(index) +
+                                           ")");
+    return list->GetBitmap(index).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+namespace {
+
+template <class Handle> Handle *copyOut(const QImage &image, Handle *(*create)(int32_t, int32_t)) {
+    if (image.isNull())
+        return nullptr;
+    Handle *handle = create(image.width(), image.height());
+    if (!handle)
+        return nullptr;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(handle->Pixels + static_cast<std::size_t>(y) * image.width(),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    return handle;
+}
+
+} // namespace
+
+std::int32_t THToolServicesMain::AddBitmap(HBitmap Bitmap) {
+    return guarded("AddBitmap", [&] { return addImage(Bitmap, sizeof(THalvexBitmap)); });
+}
+
+void THToolServicesMain::GetBitmap(std::int32_t Index, HBitmap &Bitmap) {
+    guarded("GetBitmap", [&] {
+        Bitmap = nullptr;
+        Bitmap = copyOut<THalvexBitmap>(imageAt(Index), HalvexCreateBitmap);
+    });
+}
+
+std::int32_t THToolServicesMain::AddIcon(HIcon Icon) {
+    return guarded("AddIcon", [&] { return addImage(Icon, sizeof(THalvexIcon)); });
+}
+
+void THToolServicesMain::GetIcon(std::int32_t Index, HIcon &Icon) {
+    guarded("GetIcon", [&] {
+        Icon = nullptr;
+        Icon = copyOut<THalvexIcon>(imageAt(Index), HalvexCreateIcon);
+    });
+}
+
+std::int32_t THToolServicesMain::GetImageCount() {
+    return guarded("GetImageCount",
+                   [&] { return Manager->ImageList() ? Manager->ImageList()->Count() : 0; });
+}
+
+void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
+    THMenuItemMain *wrapper = Manager->MenuWrapperOf(Sender);
+    if (!wrapper || !wrapper->ClickEvent.Code)
+        return;
+    const THMenuClickEvent event = wrapper->ClickEvent;
+    const std::string call = "the click handler of menu item \"" + Sender->Name() + "\"";
+    // The handler may remove its own item; the wrapper lives until the call is over.
+    wrapper->AddRef();
+    const void *outer = std::exchange(clicking_, Sender);
+    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] { event.Code(event.Data, wrapper); });
+    clicking_ = outer;
+    SafeRelease(wrapper);
+}
+
+void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
+    THButtonMain *wrapper =
+        Manager->KnownButton(reinterpret_cast<const THInterface *>(Sender->Tag()));
+    if (!wrapper || !wrapper->ClickEvent.Code)
+        return;
+    const THButtonClickEvent event = wrapper->ClickEvent;
+    const std::string call =
+        "the click handler of a button on toolbar \"" + wrapper->ToolbarName + "\"";
+    wrapper->AddRef();
+    const void *outer = std::exchange(clicking_, Sender);
+    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] { event.Code(event.Data, wrapper); });
+    clicking_ = outer;
+    SafeRelease(wrapper);
+}
+
+} // namespace halvex

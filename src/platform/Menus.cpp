@@ -1,0 +1,440 @@
+#include "platform/Menus.h"
+
+#include "platform/ImageList.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+namespace halvex {
+
+namespace {
+
+std::int32_t nextHandle = 0;
+
+// Items whose sub-items changed since their Qt menu was last brought up to date.
+std::vector<TMenuItem *> dirtyItems;
+bool syncScheduled = false;
+
+constexpr std::uint16_t kShift = 0x2000;
+constexpr std::uint16_t kCtrl = 0x4000;
+constexpr std::uint16_t kAlt = 0x8000;
+
+int qtKeyOf(std::uint8_t code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return code; // Qt::Key_0 ... Qt::Key_Z have the ASCII codes
+    if (code >= 0x60 && code <= 0x69)
+        return Qt::Key_0 + (code - 0x60);
+    if (code >= 0x70 && code <= 0x87)
+        return Qt::Key_F1 + (code - 0x70);
+    switch (code) {
+    case 0x08:
+        return Qt::Key_Backspace;
+    case 0x09:
+        return Qt::Key_Tab;
+    case 0x0D:
+        return Qt::Key_Return;
+    case 0x1B:
+        return Qt::Key_Escape;
+    case 0x20:
+        return Qt::Key_Space;
+    case 0x21:
+        return Qt::Key_PageUp;
+    case 0x22:
+        return Qt::Key_PageDown;
+    case 0x23:
+        return Qt::Key_End;
+    case 0x24:
+        return Qt::Key_Home;
+    case 0x25:
+        return Qt::Key_Left;
+    case 0x26:
+        return Qt::Key_Up;
+    case 0x27:
+        return Qt::Key_Right;
+    case 0x28:
+        return Qt::Key_Down;
+    case 0x2D:
+        return Qt::Key_Insert;
+    case 0x2E:
+        return Qt::Key_Delete;
+    case 0x6A:
+        return Qt::Key_Asterisk;
+    case 0x6B:
+        return Qt::Key_Plus;
+    case 0x6D:
+        return Qt::Key_Minus;
+    case 0x6E:
+        return Qt::Key_Period;
+    case 0x6F:
+        return Qt::Key_Slash;
+    case 0xBA:
+        return Qt::Key_Semicolon;
+    case 0xBB:
+        return Qt::Key_Equal;
+    case 0xBC:
+        return Qt::Key_Comma;
+    case 0xBD:
+        return Qt::Key_Minus;
+    case 0xBE:
+        return Qt::Key_Period;
+    case 0xBF:
+        return Qt::Key_Slash;
+    case 0xC0:
+        return Qt::Key_QuoteLeft;
+    case 0xDB:
+        return Qt::Key_BracketLeft;
+    case 0xDC:
+        return Qt::Key_Backslash;
+    case 0xDD:
+        return Qt::Key_BracketRight;
+    case 0xDE:
+        return Qt::Key_Apostrophe;
+    default:
+        return 0;
+    }
+}
+
+void scheduleSync() {
+    if (syncScheduled || !QCoreApplication::instance())
+        return;
+    syncScheduled = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { TMenuItem::SyncAll(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(Component *owner) : Component(owner), action_(new QAction) {
+    // A checkable action toggles itself when triggered; the item decides about its check mark,
+    // so the action's state is put back before the handler runs.
+    connect(action_, &QAction::triggered, action_, [this] {
+        restoreChecks();
+        Click();
+    });
+}
+
+TMenuItem::~TMenuItem() {
+    Destroying();
+    if (parent_)
+        parent_->Remove(this);
+    // Sub-items go with their parent; each one takes itself out as it goes.
+    while (!items_.empty())
+        delete items_.back();
+    if (dirty_) {
+        auto it = std::find(dirtyItems.begin(), dirtyItems.end(), this);
+        if (it != dirtyItems.end())
+            dirtyItems.erase(it);
+    }
+    delete subMenu_;
+    delete action_;
+    for (auto &[index, group] : radioGroups_)
+        delete group;
+}
+
+void TMenuItem::SetName(const std::string &name) {
+    if (name == Name())
+        return;
+    Component::SetName(name);
+    if (OnRename)
+        OnRename(this);
+}
+
+void TMenuItem::SetCaption(const QString &caption) {
+    caption_ = caption;
+    updateAction();
+}
+
+void TMenuItem::SetShortCut(std::uint16_t shortCut) {
+    shortCut_ = shortCut;
+    updateAction();
+}
+
+void TMenuItem::SetVisible(bool visible) {
+    visible_ = visible;
+    updateAction();
+}
+
+void TMenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    updateAction();
+}
+
+void TMenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    if (checked_ && radioItem_)
+        uncheckRadioSiblings();
+    updateAction();
+}
+
+void TMenuItem::SetRadioItem(bool radio) {
+    radioItem_ = radio;
+    if (checked_ && radioItem_)
+        uncheckRadioSiblings();
+    updateAction();
+}
+
+void TMenuItem::SetGroupIndex(std::uint8_t index) {
+    groupIndex_ = index;
+    if (checked_ && radioItem_)
+        uncheckRadioSiblings();
+    updateAction();
+}
+
+void TMenuItem::SetHint(const QString &hint) {
+    hint_ = hint;
+    updateAction();
+}
+
+void TMenuItem::SetImageIndex(int index) {
+    imageIndex_ = index;
+    updateIcon();
+}
+
+std::int32_t TMenuItem::Handle() const {
+    if (handle_ == 0)
+        handle_ = ++nextHandle;
+    return handle_;
+}
+
+TMenuItem *TMenuItem::Items(int index) const {
+    if (index < 0 || index >= Count())
+        throw EMenuError("List index out of bounds (" + std::to_string(index) + ")");
+    return items_[static_cast<size_t>(index)];
+}
+
+int TMenuItem::IndexOf(const TMenuItem *item) const {
+    // From both ends at once: items are most often taken out first or last.
+    for (size_t front = 0, back = items_.size(); front < back; ++front) {
+        if (items_[front] == item)
+            return static_cast<int>(front);
+        if (items_[--back] == item)
+            return static_cast<int>(back);
+    }
+    return -1;
+}
+
+void TMenuItem::Insert(int index, TMenuItem *item) {
+    if (!item)
+        return;
+    if (item->parent_ || item->rootOf_)
+        throw EMenuError("Menu inserted twice");
+    if (index < 0 || index > Count())
+        throw EMenuError("List index out of bounds (" + std::to_string(index) + ")");
+    items_.insert(items_.begin() + index, item);
+    item->parent_ = this;
+    item->updateAction();
+    markDirty();
+}
+
+void TMenuItem::Remove(TMenuItem *item) {
+    const int index = IndexOf(item);
+    if (index < 0)
+        throw EMenuError("Sub-menu is not in menu");
+    items_.erase(items_.begin() + index);
+    item->parent_ = nullptr;
+    if (!item->IsDestroying())
+        item->updateAction();
+    markDirty();
+}
+
+TMenu *TMenuItem::Menu() const {
+    const TMenuItem *item = this;
+    while (item->parent_)
+        item = item->parent_;
+    return item->rootOf_;
+}
+
+void TMenuItem::Click() {
+    if (IsLine() || !enabled_)
+        return;
+    if (OnClick)
+        OnClick(this);
+}
+
+void TMenuItem::updateAction() {
+    action_->setSeparator(IsLine());
+    // Styles draw a separator's text beside its line.
+    action_->setText(IsLine() ? QString() : caption_);
+    action_->setShortcut(ShortCutToKeySequence(shortCut_));
+    action_->setVisible(visible_);
+    action_->setEnabled(enabled_);
+    action_->setStatusTip(hint_);
+    QActionGroup *group = radioItem_ && parent_ ? parent_->radioGroup(groupIndex_) : nullptr;
+    if (action_->actionGroup() != group)
+        action_->setActionGroup(group);
+    action_->setCheckable(checked_ || radioItem_);
+    action_->setChecked(checked_);
+    updateIcon();
+}
+
+void TMenuItem::updateIcon() {
+    const TMenu *menu = Menu();
+    const ImageList *images = menu ? menu->Images() : nullptr;
+    if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
+        action_->setIcon(QIcon(images->GetBitmap(imageIndex_)));
+    else
+        action_->setIcon(QIcon());
+    for (TMenuItem *item : items_)
+        item->updateIcon();
+}
+
+void TMenuItem::uncheckRadioSiblings() {
+    if (!parent_)
+        return;
+    for (TMenuItem *sibling : parent_->items_) {
+        if (sibling != this && sibling->radioItem_ && sibling->checked_ &&
+            sibling->groupIndex_ == groupIndex_) {
+            sibling->checked_ = false;
+            sibling->updateAction();
+        }
+    }
+}
+
+void TMenuItem::restoreChecks() {
+    if (!parent_ || !radioItem_) {
+        action_->setChecked(checked_);
+        return;
+    }
+    // The action group may have moved the dot among the siblings.
+    for (TMenuItem *sibling : parent_->items_) {
+        if (sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
+            sibling->action_->setChecked(sibling->checked_);
+    }
+}
+
+QActionGroup *TMenuItem::radioGroup(std::uint8_t index) {
+    QActionGroup *&group = radioGroups_[index];
+    if (!group) {
+        group = new QActionGroup(nullptr);
+        // Draws the actions as radio items; which one is checked is the tree's business.
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    return group;
+}
+
+void TMenuItem::markDirty() {
+    if (dirty_ || IsDestroying())
+        return;
+    dirty_ = true;
+    dirtyItems.push_back(this);
+    scheduleSync();
+}
+
+void TMenuItem::SyncAll() {
+    syncScheduled = false;
+    // An item's sync may make further items dirty (a new QMenu); go on until none is left.
+    while (!dirtyItems.empty()) {
+        std::vector<TMenuItem *> items;
+        items.swap(dirtyItems);
+        for (TMenuItem *item : items) {
+            item->dirty_ = false;
+            item->syncActions();
+        }
+    }
+}
+
+QWidget *TMenuItem::container() {
+    if (rootOf_)
+        return rootOf_->MenuBar();
+    if (items_.empty()) {
+        if (subMenu_) {
+            action_->setMenu(nullptr);
+            delete subMenu_;
+            subMenu_ = nullptr;
+        }
+        return nullptr;
+    }
+    if (!subMenu_) {
+        subMenu_ = new QMenu;
+        subMenu_->setObjectName(objectName());
+        connect(subMenu_, &QMenu::aboutToShow, this, [this] {
+            if (dirty_)
+                SyncAll();
+        });
+        action_->setMenu(subMenu_);
+    }
+    return subMenu_;
+}
+
+void TMenuItem::syncActions() {
+    QWidget *widget = container();
+    if (!widget)
+        return;
+    QList<QAction *> wanted;
+    wanted.reserve(static_cast<qsizetype>(items_.size()));
+    for (const TMenuItem *item : items_)
+        wanted.append(item->action_);
+    const QList<QAction *> current = widget->actions();
+    if (current == wanted)
+        return;
+    for (QAction *action : current)
+        widget->removeAction(action);
+    widget->addActions(wanted);
+}
+
+QKeySequence TMenuItem::ShortCutToKeySequence(std::uint16_t shortCut) {
+    const int key = qtKeyOf(static_cast<std::uint8_t>(shortCut & 0xFF));
+    if (key == 0)
+        return {};
+    int modifiers = 0;
+    if (shortCut & kShift)
+        modifiers |= Qt::ShiftModifier;
+    if (shortCut & kCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (shortCut & kAlt)
+        modifiers |= Qt::AltModifier;
+    return QKeySequence(key | modifiers);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMenu::TMenu(Component *owner) : Component(owner), items_(std::make_unique<TMenuItem>()) {
+    items_->rootOf_ = this;
+}
+
+TMenu::~TMenu() {
+    Destroying();
+    items_.reset();
+}
+
+void TMenu::SetMenuBar(QMenuBar *bar) {
+    if (menuBar_ == bar)
+        return;
+    if (menuBar_) {
+        for (int i = 0; i < items_->Count(); ++i)
+            menuBar_->removeAction(items_->Items(i)->Action());
+    }
+    menuBar_ = bar;
+    items_->markDirty();
+}
+
+void TMenu::SetImages(halvex::ImageList *images) {
+    if (images == images_)
+        return;
+    if (imagesComponent_)
+        RemoveFreeNotification(imagesComponent_);
+    images_ = images;
+    imagesComponent_ = images;
+    if (imagesComponent_)
+        FreeNotification(imagesComponent_);
+    items_->updateIcon();
+}
+
+void TMenu::Notification(Component *component, Operation operation) {
+    Component::Notification(component, operation);
+    if (operation == Operation::opRemove && component && component == imagesComponent_) {
+        images_ = nullptr;
+        imagesComponent_ = nullptr;
+        if (items_)
+            items_->updateIcon();
+    }
+}
+
+} // namespace halvex

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "platform/Component.h"
+
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QWidget;
+
+namespace halvex {
+
+class ImageList;
+class TMenu;
+
+// Raised for a sub-item index out of range, an item inserted twice, or the removal of an item
+// that is not a sub-item.
+class EMenuError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One item of a menu tree: a caption ("-" for a separator line, "&" before the mnemonic), its
+// sub-items, a shortcut, its state and a click handler. The tree is the truth; each item drives
+// one QAction, and an item with sub-items one QMenu.
+//
+// An item frees its sub-items and leaves its parent when it is destroyed; a component owner may
+// free it too, whichever comes first. Changes of state reach the QAction at once; changes of the
+// tree reach the Qt menus on the next turn of the event loop (or SyncAll, or when a menu is about
+// to show), so that inserting many items costs one rebuild instead of one per item.
+class TMenuItem : public QObject, public Component {
+    Q_OBJECT
+
+public:
+    explicit TMenuItem(Component *owner = nullptr);
+    ~TMenuItem() override;
+
+    // Shadows Component::SetName to tell OnRename; rename menu items through this class.
+    void SetName(const std::string &name);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString &caption);
+    bool IsLine() const { return caption_ == QLatin1String("-"); }
+    // Key code in the low byte plus the Shift (0x2000), Ctrl (0x4000) and Alt (0x8000) bits.
+    std::uint16_t ShortCut() const { return shortCut_; }
+    void SetShortCut(std::uint16_t shortCut);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool Checked() const { return checked_; }
+    // Checking a radio item unchecks the radio items of its parent with the same group index.
+    void SetChecked(bool checked);
+    bool RadioItem() const { return radioItem_; }
+    void SetRadioItem(bool radio);
+    std::uint8_t GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(std::uint8_t index);
+    // Shown in the window's status bar while the item is highlighted.
+    QString Hint() const { return hint_; }
+    void SetHint(const QString &hint);
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int context) { helpContext_ = context; }
+    // An image of the menu's image list beside the caption; -1 for none.
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int index);
+    // A number for this item, never 0 and never reused in the process; made on first request.
+    std::int32_t Handle() const;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The sub-item at index; EMenuError when out of range.
+    TMenuItem *Items(int index) const;
+    TMenuItem *Parent() const { return parent_; }
+    int IndexOf(const TMenuItem *item) const;
+    // Inserts a parentless item at index 0 to Count.
+    void Insert(int index, TMenuItem *item);
+    void Add(TMenuItem *item) { Insert(Count(), item); }
+    // Takes a sub-item out without freeing it.
+    void Remove(TMenuItem *item);
+    // The menu whose tree holds this item, or null.
+    TMenu *Menu() const;
+
+    // Runs OnClick, as a click of the item does. Separators and disabled items do not click.
+    void Click();
+    std::function<void(TMenuItem *sender)> OnClick;
+    // Told after SetName changed the name.
+    std::function<void(TMenuItem *sender)> OnRename;
+
+    QAction *Action() const { return action_; }
+    // The Qt menu of the sub-items, once there are any and the tree was brought up to date.
+    QMenu *SubMenu() const { return subMenu_; }
+
+    // Brings every Qt menu up to date with its tree now.
+    static void SyncAll();
+
+    // The QKeySequence of a 16-bit shortcut; empty for 0 or a key code without a Qt key.
+    static QKeySequence ShortCutToKeySequence(std::uint16_t shortCut);
+
+private:
+    friend class TMenu;
+
+    void updateAction();
+    void updateIcon();
+    void markDirty();
+    void syncActions();
+    void uncheckRadioSiblings();
+    void restoreChecks();
+    QActionGroup *radioGroup(std::uint8_t index);
+    QWidget *container();
+
+    QString caption_;
+    std::uint16_t shortCut_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool checked_ = false;
+    bool radioItem_ = false;
+    std::uint8_t groupIndex_ = 0;
+    QString hint_;
+    int helpContext_ = 0;
+    int imageIndex_ = -1;
+    mutable std::int32_t handle_ = 0;
+
+    TMenuItem *parent_ = nullptr;
+    // A deque: items are most often added at the end and taken from either end.
+    std::deque<TMenuItem *> items_;
+    TMenu *rootOf_ = nullptr; // set on the root item of a TMenu only
+    QAction *action_ = nullptr;
+    QMenu *subMenu_ = nullptr;
+    std::map<std::uint8_t, QActionGroup *> radioGroups_;
+    bool dirty_ = false;
+};
+
+// A main menu: a root item whose sub-items are the menu bar's entries. Attach it to a QMenuBar;
+// the images of its items come from Images.
+class TMenu : public Component {
+public:
+    explicit TMenu(Component *owner = nullptr);
+    ~TMenu() override;
+
+    TMenuItem *Items() const { return items_.get(); }
+    QMenuBar *MenuBar() const { return menuBar_; }
+    void SetMenuBar(QMenuBar *bar);
+    halvex::ImageList *Images() const { return images_; }
+    void SetImages(halvex::ImageList *images);
+
+    void Notification(Component *component, Operation operation) override;
+
+private:
+    std::unique_ptr<TMenuItem> items_;
+    QPointer<QMenuBar> menuBar_;
+    halvex::ImageList *images_ = nullptr;
+    Component *imagesComponent_ = nullptr;
+};
+
+} // namespace halvex

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace halvex {
+
+// One shared library mapped with dlopen, closed when the object goes. Failures are values: the
+// functions return false or null and leave the system's own text in `error`.
+class Module {
+public:
+    Module() = default;
+    ~Module() { close(); }
+    Module(Module &&other) noexcept;
+    Module &operator=(Module &&other) noexcept;
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
+
+    // Maps the library at `path` with every symbol bound now and none of them offered to
+    // libraries loaded later (RTLD_NOW | RTLD_LOCAL). A path without a slash is taken from the
+    // current directory, never from the system's library search path.
+    bool open(const std::string &path, std::string &error);
+    bool isOpen() const { return handle_ != nullptr; }
+    void *handle() const { return handle_; }
+    const std::string &path() const { return path_; }
+
+    // The address of an exported symbol; null when there is none, with the reason in `error`.
+    void *symbol(const char *name, std::string &error) const;
+    void *symbol(const char *name) const;
+
+    // Unmaps the library; false with the reason when the system refused.
+    bool close(std::string &error);
+    void close();
+
+    // Whether the library at `path` is mapped in this process now.
+    static bool isMapped(const std::string &path);
+
+private:
+    void *handle_ = nullptr;
+    std::string path_;
+};
+
+} // namespace halvex

@@ -1,0 +1,357 @@
+// Loading add-ins from files: every way it can fail leaves the host running and clean; what a
+// loaded add-in leaves behind goes before its library does.
+#include "AddinFixture.h"
+#include "platform/Module.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <ostream>
+
+using namespace halvex;
+using namespace addintest;
+
+namespace {
+
+// Writes a file made from the bytes of a good add-in, patched or cut.
+std::string copyOfProbe(const QString &dir, const QString &name,
+                        const std::function<void(QByteArray &)> &change = {}) {
+    QFile source(QString::fromStdString(addinPath("probe")));
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the probe add-in");
+    QByteArray bytes = source.readAll();
+    if (change)
+        change(bytes);
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path.toStdString();
+}
+
+std::string textFile(const QString &dir, const QString &name) {
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.write("This is not a shared library.\n");
+    return path.toStdString();
+}
+
+struct FailureCase {
+    const char *label;
+    std::string (*prepare)(const QString &dir);
+    TAddinLoadError error;
+    TAddinLoadStage stage;
+    const char *cause;
+    bool entryRan;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+const FailureCase kFailures[] = {
+    {"missingFile", [](const QString &dir) { return (dir + "/libnothere.so").toStdString(); },
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked, "the file does not exist", false},
+    {"directory",
+     [](const QString &dir) {
+         QDir(dir).mkdir("libfolder.so");
+         return (dir + "/libfolder.so").toStdString();
+     },
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked, "it is not a file", false},
+    {"noName", [](const QString &dir) { return copyOfProbe(dir, "lib.so"); },
+     TAddinLoadError::BadName, TAddinLoadStage::Checked, "gives no add-in name", false},
+    {"textFile", [](const QString &dir) { return textFile(dir, "libtext.so"); },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is not a shared library (no ELF header)", false},
+    {"truncatedElf",
+     [](const QString &dir) {
+         return copyOfProbe(dir, "libtruncated.so", [](QByteArray &b) { b.truncate(64); });
+     },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked, "cannot read file data", false},
+    {"wrongClass",
+     [](const QString &dir) {
+         return copyOfProbe(dir, "libclass32.so", [](QByteArray &b) { b[4] = 1; });
+     },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked, "wrong ELF class: ELFCLASS32", false},
+    {"otherMachine",
+     [](const QString &dir) {
+         return copyOfProbe(dir, "libarm.so", [](QByteArray &b) {
+             b[18] = static_cast<char>(183); // AArch64
+             b[19] = 0;
+         });
+     },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is built for another machine (ELF machine 183", false},
+    {"unresolvedSymbol", [](const QString &) { return addinPath("unresolved"); },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "undefined symbol: HalvexNowhereToBeFound", false},
+    {"noEntry", [](const QString &) { return addinPath("noentry"); }, TAddinLoadError::NoEntry,
+     TAddinLoadStage::Opened, "it exports no entry point HalvexAddinManagerPlugin", false},
+    {"noVersion", [](const QString &) { return addinPath("noversion"); },
+     TAddinLoadError::NoVersion, TAddinLoadStage::EntryFound,
+     "it declares no interface version (no symbol HalvexAddinManagerInterfaceVersion)", false},
+    {"otherVersion", [](const QString &) { return addinPath("wrongversion"); },
+     TAddinLoadError::VersionMismatch, TAddinLoadStage::EntryFound,
+     "it was built for interface version 99, this host has interface version 1", false},
+    {"entryReturnsFalse", [](const QString &) { return addinPath("entryfalse"); },
+     TAddinLoadError::EntryFailed, TAddinLoadStage::EntryCalled, "its entry point returned false",
+     true},
+    {"entryRaises", [](const QString &) { return addinPath("entrythrows"); },
+     TAddinLoadError::EntryRaised, TAddinLoadStage::EntryCalled,
+     "its entry point raised an error: entry failed", true},
+    {"insertsThenReturnsFalse", [](const QString &) { return addinPath("insertfalse"); },
+     TAddinLoadError::EntryFailed, TAddinLoadStage::EntryCalled, "its entry point returned false",
+     true},
+    {"insertsThenRaises", [](const QString &) { return addinPath("insertthrows"); },
+     TAddinLoadError::EntryRaised, TAddinLoadStage::EntryCalled,
+     "its entry point raised an error: entry failed", true},
+};
+
+class LoadFailures : public AddinTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FailureCase &c = GetParam();
+    const std::string path = c.prepare(dir.path());
+    const size_t entries = manager->InterfaceList().size();
+
+    const TAddinLoadResult result = manager->LoadAddin(path);
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.Error, c.error);
+    EXPECT_EQ(result.Stage, c.stage);
+    EXPECT_EQ(result.File, path);
+    EXPECT_EQ(result.Message.rfind("Cannot load the add-in " + path + ": ", 0), 0u)
+        << result.Message;
+    EXPECT_NE(result.Message.find(c.cause), std::string::npos) << result.Message;
+    EXPECT_EQ(journal.lines.size(), c.entryRan ? 1u : 0u);
+
+    // Nothing left: no record, no library, no menu item, button or toolbar.
+    EXPECT_TRUE(manager->AddinList().empty());
+    EXPECT_TRUE(manager->AddinNames().empty());
+    EXPECT_FALSE(Module::isMapped(path));
+    EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
+    EXPECT_EQ(form->mnuTools->Count(), 1);
+    const auto &list = manager->InterfaceList();
+    EXPECT_TRUE(std::all_of(list.begin() + static_cast<std::ptrdiff_t>(entries), list.end(),
+                            [](const THInterface *entry) { return entry == nullptr; }));
+    EXPECT_TRUE(manager->ToolbarNames().empty());
+    EXPECT_TRUE(form->ControlBar->findChildren<QWidget *>().isEmpty());
+    EXPECT_TRUE(messageBoxes().empty());
+
+    // The host runs on: a good add-in still loads.
+    load("probe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loading, LoadFailures, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase> &info) {
+                             return std::string(info.param.label);
+                         });
+
+using LoadingTest = AddinTest;
+
+TEST_F(LoadingTest, AnAddinGetsItsParametersAndAReloadStartsItsGlobalsAfresh) {
+    const TProbe &probe = load("probe");
+    const TLoadedAddin *addin = manager->FindAddin("PROBE");
+    ASSERT_NE(addin, nullptr);
+    EXPECT_EQ(addin->Name, "probe");
+    EXPECT_EQ(manager->AddinNames(), std::vector<std::string>{"PROBE"});
+    EXPECT_EQ(probe.EntryCount(), 1);
+    EXPECT_EQ(probe.Instance(), addin->Handle.handle());
+    EXPECT_EQ(probe.User(), &journal.link);
+    EXPECT_EQ(addin->Params.Service, manager->ToolServices());
+    EXPECT_EQ(addin->Params.InterfaceVersion, 1);
+
+    EXPECT_TRUE(manager->UnloadAddin("Probe"));
+    EXPECT_FALSE(manager->UnloadAddin("probe"));
+    EXPECT_FALSE(Module::isMapped(addinPath("probe")));
+    EXPECT_TRUE(manager->AddinNames().empty());
+
+    const TProbe &again = load("probe");
+    EXPECT_EQ(again.EntryCount(), 1);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"entry probe", "exit probe", "entry probe"}));
+}
+
+TEST_F(LoadingTest, ASecondAddinOfTheSameNameIsRefused) {
+    QTemporaryDir dir;
+    load("probe");
+    const std::string copy = copyOfProbe(dir.path(), "libPROBE.so");
+    const std::string link = (dir.path() + "/libalias.so").toStdString();
+    ASSERT_TRUE(
+        QFile::link(QString::fromStdString(addinPath("probe")), QString::fromStdString(link)));
+
+    for (const std::string &path : {addinPath("probe"), copy}) {
+        const TAddinLoadResult result = manager->LoadAddin(path);
+        EXPECT_EQ(result.Error, TAddinLoadError::AlreadyLoaded) << path;
+        EXPECT_NE(result.Message.find("an add-in named \"probe\" is already loaded from " +
+                                      addinPath("probe")),
+                  std::string::npos)
+            << result.Message;
+    }
+    // Another name for the very same library would share its globals.
+    const TAddinLoadResult alias = manager->LoadAddin(link);
+    EXPECT_EQ(alias.Error, TAddinLoadError::AlreadyLoaded);
+    EXPECT_NE(alias.Message.find("it is the library of the add-in \"probe\""), std::string::npos)
+        << alias.Message;
+
+    EXPECT_EQ(manager->AddinList().size(), 1u);
+    EXPECT_FALSE(Module::isMapped(copy));
+    EXPECT_EQ(probeOf("probe").EntryCount(), 1);
+}
+
+class Leftovers : public AddinTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
+    const std::string name = GetParam();
+    load(name);
+    ASSERT_EQ(form->mnuTools->Count(), 2);
+    TAddinPanel *panel = manager->ToolbarPanel(name);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ButtonCount, 1);
+
+    EXPECT_TRUE(manager->UnloadAddin(name));
+    EXPECT_EQ(form->mnuTools->Count(), 1);
+    EXPECT_EQ(manager->FindMenuByName("mnuTools" + name), nullptr);
+    EXPECT_EQ(panel->ButtonCount, 0);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(panel->findChildren<THalvexButton *>().isEmpty());
+    EXPECT_FALSE(Module::isMapped(addinPath(name)));
+
+    // Loaded again, its items work: nothing points into the library that went.
+    load(name);
+    TMenuItem *run = manager->FindMenuByName("mnuTools" + name + "Run")->MenuItem;
+    ASSERT_NE(run, nullptr);
+    run->Action()->trigger();
+    EXPECT_TRUE(journal.has("click mnuTools" + name + "Run"));
+    form->show();
+    panel->findChildren<THalvexButton *>().constFirst()->Click();
+    EXPECT_TRUE(journal.has("click " + name + " button"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loading, Leftovers, ::testing::Values("forgetful", "noexit", "tidy"));
+
+TEST_F(LoadingTest, AnAddinThatRemovesItsItemsParentFirstMeetsNoFreedItem) {
+    load("tidy");
+    EXPECT_TRUE(manager->UnloadAddin("tidy"));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"entry tidy", "exit tidy", "sub-item already gone"}));
+}
+
+TEST_F(LoadingTest, AnExitProcedureThatRaisesIsReportedAndTheAddinStays) {
+    load("exitthrows");
+    modal.pushMessageBoxResult(halvex::id::OK);
+    EXPECT_FALSE(manager->UnloadAddin("exitthrows"));
+    EXPECT_EQ(messageBoxes(),
+              std::vector<std::string>{"Halvex Host|16|Add-in \"exitthrows\" (" +
+                                       addinPath("exitthrows") +
+                                       ") raised an error in its exit procedure: exit failed"});
+    EXPECT_EQ(manager->AddinNames(), std::vector<std::string>{"EXITTHROWS"});
+    EXPECT_TRUE(Module::isMapped(addinPath("exitthrows")));
+    EXPECT_EQ(form->mnuTools->Count(), 2);
+
+    // Destroying the host still unloads it, after one more call of its exit procedure.
+    modal.pushMessageBoxResult(halvex::id::OK);
+    destroyForm();
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "exit exitthrows"), 2);
+}
+
+TEST_F(LoadingTest, DestroyingTheHostCallsEachExitProcedureOnceFirstLoadedFirst) {
+    for (const char *name : {"probe", "forgetful", "noexit", "tidy"})
+        load(name);
+    destroyForm();
+    std::vector<std::string> exits;
+    std::copy_if(journal.lines.begin(), journal.lines.end(), std::back_inserter(exits),
+                 [](const std::string &line) { return line.rfind("exit", 0) == 0; });
+    EXPECT_EQ(exits, (std::vector<std::string>{"exit probe", "exit forgetful", "exit tidy"}));
+}
+
+TEST_F(LoadingTest, TheHostSeesTheParametersBeforeAndAfterTheEntry) {
+    manager->SetUser(nullptr);
+    manager->OnGetAddinParams = [&](THalvexAddinManager *, THalvexAddinManagerParams &params) {
+        journal.lines.push_back("params");
+        EXPECT_EQ(params.Service, manager->ToolServices());
+        EXPECT_NE(params.Instance, nullptr);
+        params.User = &journal.link;
+    };
+    manager->OnAfterAddinParams = [&](THalvexAddinManager *, THalvexAddinManagerParams &params) {
+        journal.lines.push_back("after");
+        EXPECT_EQ(params.User, &journal.link);
+    };
+    load("probe");
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"params", "entry probe", "after"}));
+}
+
+TEST_F(LoadingTest, AHostHandlerThatRaisesAroundTheEntryFailsTheLoadCleanly) {
+    manager->OnGetAddinParams = [](THalvexAddinManager *, THalvexAddinManagerParams &) {
+        throw std::runtime_error("no parameters today");
+    };
+    TAddinLoadResult result = manager->LoadAddin(addinPath("tidy"));
+    EXPECT_EQ(result.Error, TAddinLoadError::HostFailed);
+    EXPECT_NE(result.Message.find("OnGetAddinParams raised an error: no parameters today"),
+              std::string::npos);
+    EXPECT_TRUE(journal.lines.empty());
+
+    manager->OnGetAddinParams = nullptr;
+    manager->OnAfterAddinParams = [](THalvexAddinManager *, THalvexAddinManagerParams &) {
+        throw std::runtime_error("too late");
+    };
+    result = manager->LoadAddin(addinPath("tidy"));
+    EXPECT_EQ(result.Error, TAddinLoadError::HostFailed);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"entry tidy", "exit tidy", "sub-item already gone"}));
+    EXPECT_EQ(form->mnuTools->Count(), 1);
+    EXPECT_TRUE(manager->AddinList().empty());
+    EXPECT_FALSE(Module::isMapped(addinPath("tidy")));
+}
+
+TEST_F(LoadingTest, LoadAddinsTakesEverySharedLibraryOfADirectoryInNameOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(addinPath("tidy")), dir.path() + "/libtidy.so"));
+    copyOfProbe(dir.path(), "libprobe.so");
+    textFile(dir.path(), "libbroken.so");
+    textFile(dir.path(), "readme.txt");
+
+    const std::vector<TAddinLoadResult> results = manager->LoadAddins(dir.path().toStdString());
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].Name, "broken");
+    EXPECT_EQ(results[0].Error, TAddinLoadError::NotLoadable);
+    EXPECT_EQ(results[1].Name, "probe");
+    EXPECT_TRUE(results[1]);
+    EXPECT_EQ(results[2].Name, "tidy");
+    EXPECT_TRUE(results[2]);
+    EXPECT_EQ(manager->AddinNames(), (std::vector<std::string>{"PROBE", "TIDY"}));
+    destroyForm();
+    EXPECT_FALSE(Module::isMapped(results[1].File));
+
+    form = std::make_unique<THostForm>(modal);
+    manager = form->Manager;
+    const std::vector<TAddinLoadResult> none = manager->LoadAddins(dir.path().toStdString() + "/x");
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].Error, TAddinLoadError::FileNotFound);
+    EXPECT_NE(none[0].Message.find("the add-in directory cannot be read"), std::string::npos);
+}
+
+TEST(ModuleTest, ABareFileNameIsTheFileInTheCurrentDirectoryNotALibrarySearch) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(HALVEX_TEST_ADDIN_DIR)));
+    Module here;
+    std::string error;
+    EXPECT_TRUE(here.open("libprobe.so", error)) << error;
+    EXPECT_NE(here.symbol(HalvexAddinManagerExportProc), nullptr);
+    EXPECT_EQ(here.symbol("NoSuchSymbol", error), nullptr);
+    EXPECT_NE(error.find("NoSuchSymbol"), std::string::npos) << error;
+
+    Module system;
+    EXPECT_FALSE(system.open("libc.so.6", error)); // on the search path, not in this directory
+    QDir::setCurrent(before);
+    here.close();
+    EXPECT_FALSE(Module::isMapped(addinPath("probe")));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The menu tree over Qt's menus: the tree is the truth, Qt follows it.
+#include "platform/Menus.h"
+
+#include "platform/ImageList.h"
+#include "support/TestApplication.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace halvex;
+
+namespace {
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        halvex::testing::ensureApplication();
+        bar = std::make_unique<QMenuBar>();
+        menuOwner = std::make_unique<TMenu>();
+        menuOwner->SetMenuBar(bar.get());
+    }
+
+    TMenuItem *add(TMenuItem *parent, const char *caption) {
+        auto *item = new TMenuItem;
+        item->SetCaption(caption);
+        parent->Add(item);
+        return item;
+    }
+
+    QStringList texts(const QWidget *widget) const {
+        QStringList result;
+        for (const QAction *action : widget->actions())
+            result << (action->isSeparator() && action->text().isEmpty() ? QStringLiteral("|")
+                                                                         : action->text());
+        return result;
+    }
+
+    std::unique_ptr<QMenuBar> bar;
+    std::unique_ptr<TMenu> menuOwner;
+    TMenu &menu() { return *menuOwner; }
+};
+
+TEST_F(MenusTest, InsertAndRemoveKeepOrderAndRefuseWhatIsWrong) {
+    TMenuItem *root = menu().Items();
+    TMenuItem *b = add(root, "B");
+    auto *a = new TMenuItem;
+    root->Insert(0, a);
+    EXPECT_EQ(root->IndexOf(a), 0);
+    EXPECT_EQ(root->Items(1), b);
+    EXPECT_EQ(a->Parent(), root);
+    EXPECT_EQ(a->Menu(), &menu());
+
+    EXPECT_THROW(root->Items(2), EMenuError);
+    EXPECT_THROW(root->Insert(0, a), EMenuError); // already has a parent
+    auto loose = std::make_unique<TMenuItem>();
+    EXPECT_THROW(root->Insert(5, loose.get()), EMenuError);
+    try {
+        root->Remove(loose.get());
+        ADD_FAILURE() << "removing an item that is not a sub-item raised nothing";
+    } catch (const EMenuError &e) {
+        EXPECT_STREQ(e.what(), "Sub-menu is not in menu");
+    }
+
+    root->Remove(a);
+    EXPECT_EQ(a->Parent(), nullptr);
+    EXPECT_EQ(a->Menu(), nullptr);
+    EXPECT_EQ(root->Count(), 1);
+    delete a;
+}
+
+TEST_F(MenusTest, AnItemFreesItsSubItemsAndLeavesItsParentWhoeverFreesItFirst) {
+    Component owner;
+    TMenuItem *top = add(menu().Items(), "Top");
+    auto *owned = new TMenuItem(&owner);
+    top->Add(owned);
+    add(owned, "Leaf");
+
+    // The owner first: the item leaves the tree.
+    auto otherOwner = std::make_unique<Component>();
+    top->Add(new TMenuItem(otherOwner.get()));
+    ASSERT_EQ(top->Count(), 2);
+    otherOwner.reset();
+    EXPECT_EQ(top->Count(), 1);
+
+    // The parent first: the owned item goes with it and leaves its owner.
+    delete top;
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    EXPECT_EQ(menu().Items()->Count(), 0);
+}
+
+TEST_F(MenusTest, QtMenusFollowTheTreeOnTheNextSync) {
+    TMenuItem *file = add(menu().Items(), "&File");
+    TMenuItem *open = add(file, "&Open...");
+    add(file, "-");
+    TMenuItem *quit = add(file, "E&xit");
+    add(menu().Items(), "&Help");
+    TMenuItem::SyncAll();
+
+    EXPECT_EQ(texts(bar.get()), QStringList({"&File", "&Help"}));
+    ASSERT_NE(file->SubMenu(), nullptr);
+    EXPECT_EQ(file->Action()->menu(), file->SubMenu());
+    EXPECT_EQ(texts(file->SubMenu()), QStringList({"&Open...", "|", "E&xit"}));
+
+    open->SetShortCut(0x4000 | 'O');
+    open->SetEnabled(false);
+    quit->SetVisible(false);
+    open->SetHint("Opens a file");
+    EXPECT_EQ(open->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_FALSE(open->Action()->isEnabled());
+    EXPECT_FALSE(quit->Action()->isVisible());
+    EXPECT_EQ(open->Action()->statusTip(), "Opens a file");
+
+    // Moving and removing reach Qt together, on the next sync.
+    file->Remove(quit);
+    file->Insert(0, quit);
+    delete open;
+    TMenuItem::SyncAll();
+    EXPECT_EQ(texts(file->SubMenu()), QStringList({"E&xit", "|"}));
+
+    // An item without sub-items has no Qt menu().
+    delete file->Items(1);
+    file->Remove(quit);
+    delete quit;
+    TMenuItem::SyncAll();
+    EXPECT_EQ(file->SubMenu(), nullptr);
+    EXPECT_EQ(file->Action()->menu(), nullptr);
+}
+
+TEST_F(MenusTest, ChangesReachQtWhenTheEventLoopTurns) {
+    TMenuItem *file = add(menu().Items(), "&File");
+    add(file, "&Open");
+    EXPECT_TRUE(bar->actions().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(bar.get()), QStringList({"&File"}));
+    ASSERT_NE(file->SubMenu(), nullptr);
+    EXPECT_EQ(texts(file->SubMenu()), QStringList({"&Open"}));
+}
+
+TEST_F(MenusTest, RadioItemsAreExclusiveWithinOneParentAndGroup) {
+    TMenuItem *view = add(menu().Items(), "View");
+    TMenuItem *a = add(view, "A");
+    TMenuItem *b = add(view, "B");
+    TMenuItem *other = add(view, "Other group");
+    TMenuItem *plain = add(view, "Not a radio item");
+    for (TMenuItem *item : {a, b, other})
+        item->SetRadioItem(true);
+    other->SetGroupIndex(1);
+    TMenuItem *elsewhere = add(add(menu().Items(), "Elsewhere"), "Same group, other parent");
+    elsewhere->SetRadioItem(true);
+
+    for (TMenuItem *item : {a, other, plain, elsewhere})
+        item->SetChecked(true);
+    b->SetChecked(true);
+
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(other->Checked());
+    EXPECT_TRUE(plain->Checked());
+    EXPECT_TRUE(elsewhere->Checked());
+    EXPECT_FALSE(a->Action()->isChecked());
+    EXPECT_TRUE(b->Action()->isChecked());
+    ASSERT_NE(b->Action()->actionGroup(), nullptr);
+    EXPECT_TRUE(b->Action()->actionGroup()->isExclusive()); // drawn as radio items
+    EXPECT_EQ(plain->Action()->actionGroup(), nullptr);
+}
+
+TEST_F(MenusTest, ATriggeredActionClicksTheItemAndLeavesTheCheckMarksToIt) {
+    TMenuItem *view = add(menu().Items(), "View");
+    TMenuItem *a = add(view, "A");
+    TMenuItem *b = add(view, "B");
+    TMenuItem *line = add(view, "-");
+    a->SetRadioItem(true);
+    b->SetRadioItem(true);
+    a->SetChecked(true);
+    int clicks = 0;
+    TMenuItem *clicked = nullptr;
+    for (TMenuItem *item : {a, b, line})
+        item->OnClick = [&](TMenuItem *sender) {
+            ++clicks;
+            clicked = sender;
+        };
+
+    b->Action()->trigger();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicked, b);
+    EXPECT_TRUE(a->Checked());
+    EXPECT_TRUE(a->Action()->isChecked());
+    EXPECT_FALSE(b->Action()->isChecked());
+
+    line->Click();
+    b->SetEnabled(false);
+    b->Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MenusTest, AnItemThatFreesItselfFromItsClickHandlerIsNoTrouble) {
+    TMenuItem *item = add(menu().Items(), "Once");
+    item->OnClick = [](TMenuItem *sender) { delete sender; };
+    TMenuItem::SyncAll();
+    item->Action()->trigger();
+    EXPECT_EQ(menu().Items()->Count(), 0);
+}
+
+TEST_F(MenusTest, HandlesAreNonZeroStableAndNeverShared) {
+    TMenuItem *a = add(menu().Items(), "A");
+    TMenuItem *b = add(menu().Items(), "B");
+    const std::int32_t handleA = a->Handle();
+    EXPECT_NE(handleA, 0);
+    EXPECT_EQ(a->Handle(), handleA);
+    EXPECT_NE(b->Handle(), handleA);
+}
+
+TEST_F(MenusTest, ImagesComeFromTheMenusImageListAndGoWithIt) {
+    auto images = std::make_unique<ImageList>(16, 16);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    images->Add(red);
+    menu().SetImages(images.get());
+    TMenuItem *item = add(menu().Items(), "Red");
+    item->SetImageIndex(0);
+    EXPECT_FALSE(item->Action()->icon().isNull());
+    item->SetImageIndex(5);
+    EXPECT_TRUE(item->Action()->icon().isNull());
+    item->SetImageIndex(0);
+
+    images.reset();
+    EXPECT_EQ(menu().Images(), nullptr);
+    EXPECT_TRUE(item->Action()->icon().isNull());
+    EXPECT_EQ(item->ImageIndex(), 0);
+}
+
+TEST_F(MenusTest, RenamingTellsOnRename) {
+    TMenuItem *item = add(menu().Items(), "A");
+    int renames = 0;
+    item->OnRename = [&](TMenuItem *) { ++renames; };
+    item->SetName("mnuA");
+    item->SetName("mnuA");
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(item->objectName(), "mnuA");
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+// One add-in source, built as several add-ins that differ in how their entry and exit procedure
+// behave (PROBE_ENTRY_RESULT, PROBE_EXIT_KIND, PROBE_INSERTS; see CMakeLists.txt). Each exports
+// the probe table, through which the tests make calls from inside the add-in.
+#include "Probe.h"
+
+#include <halvex/HalvexAddinManagerShared.h>
+#include <stdexcept>
+#include <string>
+
+#ifndef PROBE_NAME
+#error "PROBE_NAME names the add-in"
+#endif
+// 0: returns false, 1: returns true, 2: raises.
+#ifndef PROBE_ENTRY_RESULT
+#define PROBE_ENTRY_RESULT 1
+#endif
+// 0: no exit procedure, 1: removes what the entry inserted, 2: removes nothing, 3: raises.
+#ifndef PROBE_EXIT_KIND
+#define PROBE_EXIT_KIND 1
+#endif
+// 1: the entry inserts a menu with two sub-items and a toolbar button.
+#ifndef PROBE_INSERTS
+#define PROBE_INSERTS 0
+#endif
+
+namespace {
+
+THToolServices *Services = nullptr;
+HModule Instance = nullptr;
+TProbeJournal *Journal = nullptr;
+// Counts the entries since the library was mapped: a reloaded add-in starts at 0 again.
+std::int32_t EntryCount = 0;
+
+#if PROBE_INSERTS
+THMenuItem *ProbeMenu = nullptr;
+THMenuItem *RunItem = nullptr;
+THButtonItem *ProbeButton = nullptr;
+#endif
+
+const unsigned char GlyphPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1f, 0xf3, 0xff, 0x61, 0x00, 0x00, 0x00, 0x28, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0xda, 0x63, 0x50, 0x70, 0x50, 0xf8, 0x4f, 0x09, 0x66, 0x00, 0x11, 0x06, 0x0b, 0x1c,
+    0xc8, 0xc2, 0x83, 0xd4, 0x80, 0x0f, 0x07, 0x14, 0xf0, 0xe2, 0x51, 0x03, 0x46, 0x86,
+    0x01, 0x43, 0x34, 0x29, 0x53, 0x82, 0x01, 0xea, 0xc6, 0x1d, 0x5f, 0xcb, 0x61, 0x57,
+    0xec, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const unsigned char NotAPicture[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+
+void note(const std::string &text) {
+    if (Journal && Journal->Note)
+        Journal->Note(Journal->Self, text.c_str());
+}
+
+std::string text(const HString &value) {
+    return HStringToString(value);
+}
+
+HString hs(const char *value) {
+    return StringToHString(value ? value : "");
+}
+
+// --- Click handlers --------------------------------------------------------------------------
+
+void LogMenuClick(void *, THMenuItem *Sender) {
+    note("click " + text(Sender->GetName()));
+}
+void ThrowMenuClick(void *, THMenuItem *) {
+    throw std::runtime_error("click failed");
+}
+void ThrowIntMenuClick(void *, THMenuItem *) {
+    throw 42;
+}
+void RemoveMenuClick(void *, THMenuItem *Sender) {
+    const std::string name = text(Sender->GetName());
+    note(std::string(Services->RemoveMenu(Sender) ? "removed " : "not removed ") + name);
+}
+void LogButtonClick(void *, THButtonItem *Sender) {
+    note("click " + text(Sender->GetHint()));
+}
+void ThrowButtonClick(void *, THButtonItem *) {
+    throw std::runtime_error("click failed");
+}
+void ThrowIntButtonClick(void *, THButtonItem *) {
+    throw 42;
+}
+void RemoveButtonClick(void *, THButtonItem *Sender) {
+    const std::string hint = text(Sender->GetHint());
+    note(std::string(Services->RemoveButton(Sender) ? "removed " : "not removed ") + hint);
+}
+
+struct TMemberTarget {
+    std::string Prefix = "member ";
+    void MenuClick(THMenuItem *Sender) { note(Prefix + text(Sender->GetName())); }
+    void ButtonClick(THButtonItem *Sender) { note(Prefix + text(Sender->GetHint())); }
+};
+TMemberTarget MemberTarget;
+
+THMenuClickEvent menuHandler(TProbeHandler handler) {
+    switch (handler) {
+    case phLog:
+        return {LogMenuClick, nullptr};
+    case phThrow:
+        return {ThrowMenuClick, nullptr};
+    case phThrowInt:
+        return {ThrowIntMenuClick, nullptr};
+    case phRemoveItself:
+        return {RemoveMenuClick, nullptr};
+    case phMember:
+        return HalvexMenuClick<&TMemberTarget::MenuClick>(&MemberTarget);
+    case phNone:
+        break;
+    }
+    return {nullptr, nullptr};
+}
+
+THButtonClickEvent buttonHandler(TProbeHandler handler) {
+    switch (handler) {
+    case phLog:
+        return {LogButtonClick, nullptr};
+    case phThrow:
+        return {ThrowButtonClick, nullptr};
+    case phThrowInt:
+        return {ThrowIntButtonClick, nullptr};
+    case phRemoveItself:
+        return {RemoveButtonClick, nullptr};
+    case phMember:
+        return HalvexButtonClick<&TMemberTarget::ButtonClick>(&MemberTarget);
+    case phNone:
+        break;
+    }
+    return {nullptr, nullptr};
+}
+
+template <class Event> bool sameHandler(const Event &a, const Event &b) {
+    return a.Code == b.Code && a.Data == b.Data;
+}
+
+template <class Get> TProbePicture readPicture(Get get, void (*release)(decltype(get()))) {
+    auto picture = get();
+    if (!picture)
+        return {false, 0, 0, 0};
+    const TProbePicture result{
+        true, picture->Width, picture->Height,
+        picture->Pixels[(picture->Height / 2) * picture->Width + picture->Width / 2]};
+    release(picture);
+    return result;
+}
+
+template <class Handle>
+Handle *solid(Handle *(*create)(std::int32_t, std::int32_t), std::int32_t width,
+              std::int32_t height, std::uint32_t colour) {
+    Handle *picture = create(width, height);
+    if (picture) {
+        for (std::int32_t i = 0; i < width * height; ++i)
+            picture->Pixels[i] = colour;
+    }
+    return picture;
+}
+
+// --- Entry and exit ---------------------------------------------------------------------------
+
+#if PROBE_INSERTS
+void InsertItems() {
+    THMenuItem *tools = Services->FindMenu(hs("mnuTools"));
+    ProbeMenu = Services->InsertMenu(99, tools, hs(PROBE_NAME), {nullptr, nullptr});
+    RunItem = Services->InsertMenu(0, ProbeMenu, hs("&Run"), {LogMenuClick, nullptr});
+    Services->InsertMenu(1, ProbeMenu, hs("-"), {nullptr, nullptr});
+    ProbeButton = Services->InsertButton(0, hs(PROBE_NAME), hs(PROBE_NAME " button"),
+                                         {LogButtonClick, nullptr});
+    ProbeButton->LoadGlyph(Instance, "GLYPH_PROBE");
+}
+#endif
+
+#if PROBE_EXIT_KIND != 0
+void PluginExit() {
+    note("exit " PROBE_NAME);
+#if PROBE_EXIT_KIND == 1 && PROBE_INSERTS
+    // Parent first, as generated add-ins do: the sub-item went with it, and removing it again is
+    // refused without harm.
+    Services->RemoveButton(ProbeButton);
+    Services->RemoveMenu(ProbeMenu);
+    note(Services->RemoveMenu(RunItem) ? "sub-item removed twice" : "sub-item already gone");
+#elif PROBE_EXIT_KIND == 3
+    throw std::runtime_error("exit failed");
+#endif
+}
+#endif
+
+} // namespace
+
+HALVEX_ADDIN_RESOURCE(GLYPH_PROBE, GlyphPng, sizeof GlyphPng);
+HALVEX_ADDIN_RESOURCE(NOT_A_PICTURE, NotAPicture, sizeof NotAPicture);
+
+HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
+    Services = InParams->Service;
+    Instance = InParams->Instance;
+    Journal = static_cast<TProbeJournal *>(InParams->User);
+    ++EntryCount;
+    note("entry " PROBE_NAME);
+#if PROBE_INSERTS
+    InsertItems();
+#endif
+#if PROBE_ENTRY_RESULT == 2
+    throw std::runtime_error("entry failed");
+#endif
+#if PROBE_EXIT_KIND != 0
+    HalvexSetExitProc(ExitProc, PluginExit);
+#else
+    (void)ExitProc;
+#endif
+    return PROBE_ENTRY_RESULT == 1;
+}
+
+// --- The probe table ---------------------------------------------------------------------------
+
+static TProbe MakeTable() {
+    TProbe p{};
+    p.EntryCount = [] { return EntryCount; };
+    p.Instance = [] { return Instance; };
+    p.User = []() -> void * { return Journal; };
+
+    p.AddRef = [](THInterface *o) { return o->AddRef(); };
+    p.Release = [](THInterface *o) { return o->Release(); };
+    p.GetInterfaceVersion = [](THInterface *o) { return o->GetInterfaceVersion(); };
+
+    p.InsertMenu = [](std::int32_t position, THMenuItem *parent, const char *caption,
+                      TProbeHandler handler) {
+        return Services->InsertMenu(position, parent, hs(caption), menuHandler(handler));
+    };
+    p.RemoveMenu = [](THMenuItem *item) { return Services->RemoveMenu(item); };
+    p.FindMenu = [](const char *name) { return Services->FindMenu(hs(name)); };
+    p.GetMenuCount = [] { return Services->GetMenuCount(); };
+    p.RaiseError = [](const char *message) -> std::string {
+        try {
+            Services->RaiseError(hs(message));
+        } catch (const EHalvexAddinManagerException &e) {
+            return e.what();
+        }
+        return "RaiseError returned";
+    };
+    p.GetRegLocation = [] { return text(Services->GetRegLocation()); };
+    p.RegLocationIsZeroFilled = [] {
+        const HString location = Services->GetRegLocation();
+        for (char c : location.Chars) {
+            if (c != 0)
+                return false;
+        }
+        return true;
+    };
+    p.MessageBox = [](const char *message, std::int32_t flags) {
+        return Services->MessageBox(hs(message), flags);
+    };
+    p.GetHandle = [] { return Services->GetHandle(); };
+    p.InsertButton = [](std::int32_t position, const char *toolbar, const char *hint,
+                        TProbeHandler handler) {
+        return Services->InsertButton(position, hs(toolbar), hs(hint), buttonHandler(handler));
+    };
+    p.RemoveButton = [](THButtonItem *item) { return Services->RemoveButton(item); };
+    p.AddBitmap = [](std::int32_t width, std::int32_t height, std::uint32_t colour) {
+        return Services->AddBitmap(solid(HalvexCreateBitmap, width, height, colour));
+    };
+    p.AddIcon = [](std::int32_t width, std::int32_t height, std::uint32_t colour) {
+        return Services->AddIcon(solid(HalvexCreateIcon, width, height, colour));
+    };
+    p.GetBitmap = [](std::int32_t index) {
+        return readPicture(
+            [index] {
+                HBitmap bitmap = nullptr;
+                Services->GetBitmap(index, bitmap);
+                return bitmap;
+            },
+            HalvexFreeBitmap);
+    };
+    p.GetIcon = [](std::int32_t index) {
+        return readPicture(
+            [index] {
+                HIcon icon = nullptr;
+                Services->GetIcon(index, icon);
+                return icon;
+            },
+            HalvexFreeIcon);
+    };
+    p.GetImageCount = [] { return Services->GetImageCount(); };
+
+    p.MenuGetCount = [](THMenuItem *i) { return i->GetCount(); };
+    p.MenuGetItem = [](THMenuItem *i, std::int32_t index) { return i->GetItem(index); };
+    p.MenuGetName = [](THMenuItem *i) { return text(i->GetName()); };
+    p.MenuGetCaption = [](THMenuItem *i) { return text(i->GetCaption()); };
+    p.MenuSetCaption = [](THMenuItem *i, const char *v) { return i->SetCaption(hs(v)); };
+    p.MenuGetShortCut = [](THMenuItem *i) { return i->GetShortCut(); };
+    p.MenuSetShortCut = [](THMenuItem *i, std::int32_t v) { return i->SetShortCut(v); };
+    p.MenuGetVisible = [](THMenuItem *i) { return i->GetVisible(); };
+    p.MenuSetVisible = [](THMenuItem *i, bool v) { return i->SetVisible(v); };
+    p.MenuGetEnabled = [](THMenuItem *i) { return i->GetEnabled(); };
+    p.MenuSetEnabled = [](THMenuItem *i, bool v) { return i->SetEnabled(v); };
+    p.MenuGetChecked = [](THMenuItem *i) { return i->GetChecked(); };
+    p.MenuSetChecked = [](THMenuItem *i, bool v) { return i->SetChecked(v); };
+    p.MenuGetRadioItem = [](THMenuItem *i) { return i->GetRadioItem(); };
+    p.MenuSetRadioItem = [](THMenuItem *i, bool v) { return i->SetRadioItem(v); };
+    p.MenuGetGroupIndex = [](THMenuItem *i) { return i->GetGroupIndex(); };
+    p.MenuSetGroupIndex = [](THMenuItem *i, std::int32_t v) { return i->SetGroupIndex(v); };
+    p.MenuGetHint = [](THMenuItem *i) { return text(i->GetHint()); };
+    p.MenuSetHint = [](THMenuItem *i, const char *v) { return i->SetHint(hs(v)); };
+    p.MenuGetHelpContext = [](THMenuItem *i) { return i->GetHelpContext(); };
+    p.MenuSetHelpContext = [](THMenuItem *i, std::int32_t v) { return i->SetHelpContext(v); };
+    p.MenuHasOnClick = [](THMenuItem *i, TProbeHandler handler) {
+        return sameHandler(i->GetOnClick(), menuHandler(handler));
+    };
+    p.MenuSetOnClick = [](THMenuItem *i, TProbeHandler handler) {
+        return i->SetOnClick(menuHandler(handler));
+    };
+    p.MenuGetHandle = [](THMenuItem *i) { return i->GetHandle(); };
+    p.MenuSetImageIndex = [](THMenuItem *i, std::int32_t v) { i->SetImageIndex(v); };
+    p.MenuTrySetCaption = [](THMenuItem *i, const char *v) -> std::string {
+        try {
+            i->SetCaption(hs(v));
+        } catch (const EHalvexAddinManagerException &e) {
+            return e.what();
+        }
+        return "";
+    };
+
+    p.ButtonGetEnabled = [](THButtonItem *b) { return b->GetEnabled(); };
+    p.ButtonSetEnabled = [](THButtonItem *b, bool v) { return b->SetEnabled(v); };
+    p.ButtonGetGroupIndex = [](THButtonItem *b) { return b->GetGroupIndex(); };
+    p.ButtonSetGroupIndex = [](THButtonItem *b, std::int32_t v) { return b->SetGroupIndex(v); };
+    p.ButtonGetHint = [](THButtonItem *b) { return text(b->GetHint()); };
+    p.ButtonSetHint = [](THButtonItem *b, const char *v) { return b->SetHint(hs(v)); };
+    p.ButtonLoadGlyph = [](THButtonItem *b, const char *name, HModule instance) {
+        return b->LoadGlyph(instance ? instance : Instance, name);
+    };
+    p.ButtonHasOnClick = [](THButtonItem *b, TProbeHandler handler) {
+        return sameHandler(b->GetOnClick(), buttonHandler(handler));
+    };
+    p.ButtonSetOnClick = [](THButtonItem *b, TProbeHandler handler) {
+        return b->SetOnClick(buttonHandler(handler));
+    };
+    p.ButtonSetNumGlyphs = [](THButtonItem *b, std::int32_t v) { return b->SetNumGlyphs(v); };
+    p.ButtonGetNumGlyphs = [](THButtonItem *b) { return b->GetNumGlyphs(); };
+    p.ButtonSetCaption = [](THButtonItem *b, const char *v) { return b->SetCaption(hs(v)); };
+    p.ButtonGetCaption = [](THButtonItem *b) { return text(b->GetCaption()); };
+    p.ButtonSetImageIndex = [](THButtonItem *b, std::int32_t v) { return b->SetImageIndex(v); };
+    p.ButtonGetImageIndex = [](THButtonItem *b) { return b->GetImageIndex(); };
+    p.ButtonSetButtonStyle = [](THButtonItem *b, THalvexButtonStyle v) {
+        return b->SetButtonStyle(v);
+    };
+    p.ButtonGetButtonStyle = [](THButtonItem *b) { return b->GetButtonStyle(); };
+    return p;
+}
+
+extern "C" HALVEX_ADDIN_EXPORT const TProbe *HalvexProbeTable() {
+    static const TProbe table = MakeTable();
+    return &table;
+}
