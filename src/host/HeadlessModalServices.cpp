@@ -64,8 +64,11 @@ const char *HeadlessModalServices::resultName(int result) {
 }
 
 void HeadlessModalServices::printIndented(const QString &text) {
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        out_ << "  " << line.toStdString() << '\n';
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            out_ << "  " << line.toStdString();
+        out_ << '\n';
+    }
 }
 
 int HeadlessModalServices::messageBox(QWidget *, const QString &text, const QString &caption,
