@@ -23,7 +23,7 @@ public:
             delete &self();
         return count;
     }
-    std::int32_t GetInterfaceVersion() override { return HalvexAddinInterfaceVersion; }
+    std::int32_t GetInterfaceVersion() override { return kHalvexAddinInterfaceVersion; }
 
     std::int32_t RefCount() const { return refCount_; }
 

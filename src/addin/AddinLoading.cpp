@@ -99,23 +99,23 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
     result.Stage = TAddinLoadStage::EntryFound;
 
     const auto *version =
-        static_cast<const std::int32_t *>(addin->Handle.symbol(HalvexAddinManagerVersionSymbol));
+        static_cast<const std::int32_t *>(addin->Handle.symbol(kHalvexAddinVersionSymbol));
     if (!version)
         return loadFailed(result, TAddinLoadError::NoVersion,
                           std::string("it declares no interface version (no symbol ") +
-                              HalvexAddinManagerVersionSymbol +
+                              kHalvexAddinVersionSymbol +
                               "); build it against the add-in SDK");
-    if (*version != HalvexAddinInterfaceVersion)
+    if (*version != kHalvexAddinInterfaceVersion)
         return loadFailed(result, TAddinLoadError::VersionMismatch,
                           "it was built for interface version " + std::to_string(*version) +
                               ", this host has interface version " +
-                              std::to_string(HalvexAddinInterfaceVersion));
+                              std::to_string(kHalvexAddinInterfaceVersion));
     result.Stage = TAddinLoadStage::VersionChecked;
 
     addin->Params.Service = toolServices_;
     addin->Params.User = user_;
     addin->Params.Instance = addin->Handle.handle();
-    addin->Params.InterfaceVersion = HalvexAddinInterfaceVersion;
+    addin->Params.InterfaceVersion = kHalvexAddinInterfaceVersion;
     if (OnGetAddinParams) {
         try {
             OnGetAddinParams(this, addin->Params);

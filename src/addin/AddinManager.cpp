@@ -462,7 +462,7 @@ void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName)
         return;
     --panel->ButtonCount;
     panel->adjustToButtons();
-    if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading()) {
+    if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading() && !designing_) {
         panel->hide();
         arrangePanels();
     }

@@ -34,7 +34,9 @@ void THButtonMain::CheckThread(const char *operation) const {
 }
 
 bool THButtonMain::GetEnabled() {
-    return guarded("GetEnabled", [&] { return Button && Button->isEnabled(); });
+    // The button's own state, whatever its toolbar's.
+    return guarded("GetEnabled",
+                   [&] { return Button && !Button->testAttribute(Qt::WA_ForceDisabled); });
 }
 
 bool THButtonMain::SetEnabled(bool Value) {
@@ -42,7 +44,7 @@ bool THButtonMain::SetEnabled(bool Value) {
         if (!Button)
             return false;
         Button->setEnabled(Value);
-        return Button->isEnabled() == Value;
+        return !Button->testAttribute(Qt::WA_ForceDisabled) == Value;
     });
 }
 
@@ -79,7 +81,7 @@ bool THButtonMain::LoadGlyph(HModule Instance, const char *ResName) {
         const TLoadedAddin *addin = Services->Manager->AddinOfModule(Instance);
         if (!Button || !addin || !IsResourceName(ResName))
             return false;
-        const std::string symbol = std::string(HalvexAddinResourcePrefix) + ResName;
+        const std::string symbol = std::string(kHalvexAddinResourcePrefix) + ResName;
         const auto *resource =
             static_cast<const THalvexResource *>(addin->Handle.symbol(symbol.c_str()));
         if (!resource || !resource->Data || resource->Size == 0 ||

@@ -230,7 +230,8 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
         THalvexButton *button = wrapper->Button;
         wrapper->Button = nullptr;
         // While the manager is being destroyed its buttons go with it.
-        if (button && !Manager->IsDestroying() && !Manager->IsLoading()) {
+        if (button && !Manager->IsDestroying() && !Manager->IsLoading() &&
+            !Manager->IsDesigning()) {
             if (button == clicking_) {
                 button->hide();
                 button->deleteLater();
@@ -248,8 +249,8 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
 std::int32_t THToolServicesMain::addImage(THalvexImage *image, std::size_t headerSize) {
     // Only a picture made by the SDK's functions is taken over: its pixels follow its header.
     const bool wellFormed = image && image->Width > 0 && image->Height > 0 &&
-                            image->Width <= HalvexMaxImageSide &&
-                            image->Height <= HalvexMaxImageSide &&
+                            image->Width <= kHalvexMaxImageSide &&
+                            image->Height <= kHalvexMaxImageSide &&
                             reinterpret_cast<unsigned char *>(image->Pixels) ==
                                 reinterpret_cast<unsigned char *>(image) + headerSize;
     if (!wellFormed)

@@ -476,7 +476,7 @@ void HostWindow::mnuHelpAboutClick(TMenuItem *) {
                                      "Add-in interface version %3\n"
                                      "Add-ins are loaded at start from %4")
                           .arg(title(), QStringLiteral(HALVEX_VERSION))
-                          .arg(HalvexAddinInterfaceVersion)
+                          .arg(kHalvexAddinInterfaceVersion)
                           .arg(defaultAddinDirectory()),
                       title(), mb::OK | mb::ICONINFORMATION);
 }

@@ -210,10 +210,12 @@ TMenuItem *TMenuItem::Items(int index) const {
 }
 
 int TMenuItem::IndexOf(const TMenuItem *item) const {
-    // From the back: items are most often taken out in reverse order of insertion.
-    for (size_t i = items_.size(); i-- > 0;) {
-        if (items_[i] == item)
-            return static_cast<int>(i);
+    // From both ends at once: items are most often taken out first or last.
+    for (size_t front = 0, back = items_.size(); front < back; ++front) {
+        if (items_[front] == item)
+            return static_cast<int>(front);
+        if (items_[--back] == item)
+            return static_cast<int>(back);
     }
     return -1;
 }

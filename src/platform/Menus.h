@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,7 +132,8 @@ private:
     mutable std::int32_t handle_ = 0;
 
     TMenuItem *parent_ = nullptr;
-    std::vector<TMenuItem *> items_;
+    // A deque: items are most often added at the end and taken from either end.
+    std::deque<TMenuItem *> items_;
     TMenu *rootOf_ = nullptr; // set on the root item of a TMenu only
     QAction *action_ = nullptr;
     QMenu *subMenu_ = nullptr;

@@ -196,6 +196,12 @@ TEST_F(ItemsTest, ButtonsTakeEveryChange) {
     EXPECT_TRUE(probe.ButtonGetEnabled(button));
     EXPECT_TRUE(probe.ButtonSetEnabled(button, false));
     EXPECT_FALSE(b->isEnabled());
+    // Its own state, not its toolbar's.
+    form->ControlBar->setEnabled(false);
+    EXPECT_TRUE(probe.ButtonSetEnabled(button, true));
+    EXPECT_TRUE(probe.ButtonGetEnabled(button));
+    form->ControlBar->setEnabled(true);
+    EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(probe.ButtonSetGroupIndex(button, 3));
     EXPECT_EQ(probe.ButtonGetGroupIndex(button), 3);
     EXPECT_EQ(probe.ButtonGetHint(button), "Run");

@@ -36,7 +36,7 @@ protected:
         QStringList result;
         for (const QAction *action : widget->actions())
             result << (action->isSeparator() && action->text().isEmpty() ? QStringLiteral("|")
-                                                                          : action->text());
+                                                                         : action->text());
         return result;
     }
 

@@ -40,18 +40,20 @@ TEST_P(StringToHStringCuts, AtMost255BytesOnACharacterBoundaryAndZeroFilled) {
         ASSERT_EQ(h[i], '\0') << "byte " << i;
 }
 
-const std::string e2 = "\xC3\xA9";     // é, two bytes
-const std::string e3 = "\xE2\x82\xAC"; // €, three bytes
+const std::string kEAcute = "\xC3\xA9";   // é, two bytes
+const std::string kEuro = "\xE2\x82\xAC"; // €, three bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Sdk, StringToHStringCuts,
-    ::testing::Values(
-        CutCase{"empty", "", ""}, CutCase{"abc", "abc", "abc"},
-        CutCase{"full", std::string(255, 'x'), std::string(255, 'x')},
-        CutCase{"oneTooMany", std::string(256, 'x'), std::string(255, 'x')},
-        CutCase{"twoByteAcrossTheCut", std::string(254, 'x') + e2, std::string(254, 'x')},
-        CutCase{"twoByteFits", std::string(253, 'x') + e2 + "y", std::string(253, 'x') + e2},
-        CutCase{"threeByteAcrossTheCut", std::string(253, 'x') + e3 + "y", std::string(253, 'x')}),
+    ::testing::Values(CutCase{"empty", "", ""}, CutCase{"abc", "abc", "abc"},
+                      CutCase{"full", std::string(255, 'x'), std::string(255, 'x')},
+                      CutCase{"oneTooMany", std::string(256, 'x'), std::string(255, 'x')},
+                      CutCase{"twoByteAcrossTheCut", std::string(254, 'x') + kEAcute,
+                              std::string(254, 'x')},
+                      CutCase{"twoByteFits", std::string(253, 'x') + kEAcute + "y",
+                              std::string(253, 'x') + kEAcute},
+                      CutCase{"threeByteAcrossTheCut", std::string(253, 'x') + kEuro + "y",
+                              std::string(253, 'x')}),
     [](const ::testing::TestParamInfo<CutCase> &info) { return std::string(info.param.label); });
 
 TEST(Sdk, HStringToStringStopsAtTheFirstZeroOrTakesAll256) {
@@ -80,8 +82,8 @@ TEST(Sdk, PicturesAreOneBlockWithTransparentPixelsAndRefuseBadSizes) {
 
     EXPECT_EQ(HalvexCreateIcon(0, 5), nullptr);
     EXPECT_EQ(HalvexCreateIcon(5, -1), nullptr);
-    EXPECT_EQ(HalvexCreateBitmap(HalvexMaxImageSide + 1, 1), nullptr);
-    HIcon largest = HalvexCreateIcon(HalvexMaxImageSide, 1);
+    EXPECT_EQ(HalvexCreateBitmap(kHalvexMaxImageSide + 1, 1), nullptr);
+    HIcon largest = HalvexCreateIcon(kHalvexMaxImageSide, 1);
     EXPECT_NE(largest, nullptr);
     HalvexFreeIcon(largest);
 }

@@ -15,16 +15,16 @@
 // before calling anything in it; every object's GetInterfaceVersion returns it.
 #define HALVEX_ADDIN_INTERFACE_VERSION 1
 
-inline constexpr std::int32_t HalvexAddinInterfaceVersion = HALVEX_ADDIN_INTERFACE_VERSION;
+inline constexpr std::int32_t kHalvexAddinInterfaceVersion = HALVEX_ADDIN_INTERFACE_VERSION;
 
 // What the host raises to an add-in: RaiseError's own message, "Can Not Modify a System Object"
 // from a menu item of the host, or the cause of a failed operation. An add-in may catch it as
 // this type or as std::exception.
 class EHalvexAddinManagerException : public std::runtime_error {
 public:
-    explicit EHalvexAddinManagerException(const std::string &Message)
-        : std::runtime_error(Message) {}
-    explicit EHalvexAddinManagerException(const char *Message) : std::runtime_error(Message) {}
+    explicit EHalvexAddinManagerException(const std::string &message)
+        : std::runtime_error(message) {}
+    explicit EHalvexAddinManagerException(const char *message) : std::runtime_error(message) {}
 };
 
 // Reference-counted root. A new object has the count 1, held by whoever made it; AddRef adds one
@@ -49,7 +49,7 @@ protected:
 };
 
 // Drops one reference; does nothing for null.
-inline void SafeRelease(THInterface *Intf) {
-    if (Intf)
-        Intf->Release();
+inline void SafeRelease(THInterface *intf) {
+    if (intf)
+        intf->Release();
 }

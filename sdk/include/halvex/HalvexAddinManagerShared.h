@@ -61,34 +61,34 @@
 struct HString {
     char Chars[256];
 
-    char &operator[](std::size_t Index) { return Chars[Index]; }
-    const char &operator[](std::size_t Index) const { return Chars[Index]; }
+    char &operator[](std::size_t index) { return Chars[index]; }
+    const char &operator[](std::size_t index) const { return Chars[index]; }
 };
 static_assert(sizeof(HString) == 256, "HString is 256 bytes on every side");
 
 // Zero-fills the result, then copies S. Text longer than 255 bytes is cut at the last whole
 // UTF-8 character that fits, so the result always ends in a zero and never splits a character.
-inline HString StringToHString(std::string_view S) {
-    HString Result{};
-    std::size_t Count = S.size();
-    if (Count > sizeof(Result.Chars) - 1) {
-        Count = sizeof(Result.Chars) - 1;
+inline HString StringToHString(std::string_view text) {
+    HString result{};
+    std::size_t count = text.size();
+    if (count > sizeof(result.Chars) - 1) {
+        count = sizeof(result.Chars) - 1;
         // A continuation byte right after the cut means a character would be split: back up to
         // its lead byte.
-        while (Count > 0 && (static_cast<unsigned char>(S[Count]) & 0xC0) == 0x80)
-            --Count;
+        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
+            --count;
     }
-    if (Count > 0)
-        std::memcpy(Result.Chars, S.data(), Count);
-    return Result;
+    if (count > 0)
+        std::memcpy(result.Chars, text.data(), count);
+    return result;
 }
 
 // The text of H: its bytes up to the first zero, all 256 when it holds none.
-inline std::string HStringToString(const HString &H) {
-    std::size_t Count = 0;
-    while (Count < sizeof(H.Chars) && H.Chars[Count] != '\0')
-        ++Count;
-    return std::string(H.Chars, Count);
+inline std::string HStringToString(const HString &text) {
+    std::size_t count = 0;
+    while (count < sizeof(text.Chars) && text.Chars[count] != '\0')
+        ++count;
+    return std::string(text.Chars, count);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,12 +101,12 @@ class THButtonItem;
 // {Function, this}; an unset handler has a null Code. The host calls Code(Data, Sender) with its
 // own object for the clicked item.
 struct THMenuClickEvent {
-    void (*Code)(void *Data, THMenuItem *Sender);
+    void (*Code)(void *data, THMenuItem *sender);
     void *Data;
 };
 
 struct THButtonClickEvent {
-    void (*Code)(void *Data, THButtonItem *Sender);
+    void (*Code)(void *data, THButtonItem *sender);
     void *Data;
 };
 
@@ -122,27 +122,27 @@ template <class Class, class Result, class Argument> struct MemberOf<Result (Cla
 // where TMyAddin::RunClick takes a THMenuItem *. The object must outlive the item.
 template <auto Method>
 THMenuClickEvent
-HalvexMenuClick(typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type *Object) {
+HalvexMenuClick(typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type *object) {
     using Class = typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type;
-    THMenuClickEvent Event{};
-    Event.Code = [](void *Data, THMenuItem *Sender) {
-        (static_cast<Class *>(Data)->*Method)(Sender);
+    THMenuClickEvent event{};
+    event.Code = [](void *data, THMenuItem *sender) {
+        (static_cast<Class *>(data)->*Method)(sender);
     };
-    Event.Data = Object;
-    return Event;
+    event.Data = object;
+    return event;
 }
 
 // The same for buttons; TMyAddin::Method takes a THButtonItem *.
 template <auto Method>
 THButtonClickEvent
-HalvexButtonClick(typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type *Object) {
+HalvexButtonClick(typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type *object) {
     using Class = typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type;
-    THButtonClickEvent Event{};
-    Event.Code = [](void *Data, THButtonItem *Sender) {
-        (static_cast<Class *>(Data)->*Method)(Sender);
+    THButtonClickEvent event{};
+    event.Code = [](void *data, THButtonItem *sender) {
+        (static_cast<Class *>(data)->*Method)(sender);
     };
-    Event.Data = Object;
-    return Event;
+    event.Data = object;
+    return event;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,41 +164,41 @@ typedef THalvexBitmap *HBitmap;
 typedef THalvexIcon *HIcon;
 
 // The largest side a picture may have.
-inline constexpr std::int32_t HalvexMaxImageSide = 4096;
+inline constexpr std::int32_t kHalvexMaxImageSide = 4096;
 
 namespace halvex_sdk_detail {
-template <class Image> Image *CreateImage(std::int32_t Width, std::int32_t Height) {
-    if (Width <= 0 || Height <= 0 || Width > HalvexMaxImageSide || Height > HalvexMaxImageSide)
+template <class Image> Image *CreateImage(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 || width > kHalvexMaxImageSide || height > kHalvexMaxImageSide)
         return nullptr;
-    const std::size_t Bytes =
-        sizeof(Image) + static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
-    void *Memory = std::calloc(1, Bytes);
-    if (!Memory)
+    const std::size_t bytes =
+        sizeof(Image) + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    void *memory = std::calloc(1, bytes);
+    if (!memory)
         return nullptr;
-    Image *Result = new (Memory) Image{};
-    Result->Width = Width;
-    Result->Height = Height;
-    Result->Pixels =
-        reinterpret_cast<std::uint32_t *>(static_cast<unsigned char *>(Memory) + sizeof(Image));
-    return Result;
+    Image *result = new (memory) Image{};
+    result->Width = width;
+    result->Height = height;
+    result->Pixels =
+        reinterpret_cast<std::uint32_t *>(static_cast<unsigned char *>(memory) + sizeof(Image));
+    return result;
 }
 } // namespace halvex_sdk_detail
 
-// A new, fully transparent picture; null when a side is not within 1 to HalvexMaxImageSide.
+// A new, fully transparent picture; null when a side is not within 1 to kHalvexMaxImageSide.
 // Whoever holds it frees it, unless AddBitmap / AddIcon takes it over.
-inline HBitmap HalvexCreateBitmap(std::int32_t Width, std::int32_t Height) {
-    return halvex_sdk_detail::CreateImage<THalvexBitmap>(Width, Height);
+inline HBitmap HalvexCreateBitmap(std::int32_t width, std::int32_t height) {
+    return halvex_sdk_detail::CreateImage<THalvexBitmap>(width, height);
 }
-inline HIcon HalvexCreateIcon(std::int32_t Width, std::int32_t Height) {
-    return halvex_sdk_detail::CreateImage<THalvexIcon>(Width, Height);
+inline HIcon HalvexCreateIcon(std::int32_t width, std::int32_t height) {
+    return halvex_sdk_detail::CreateImage<THalvexIcon>(width, height);
 }
 // Free a picture; null does nothing. The C allocator is shared by every module of a process, so
 // a picture made by one side may be freed by the other.
-inline void HalvexFreeBitmap(HBitmap Bitmap) {
-    std::free(Bitmap);
+inline void HalvexFreeBitmap(HBitmap bitmap) {
+    std::free(bitmap);
 }
-inline void HalvexFreeIcon(HIcon Icon) {
-    std::free(Icon);
+inline void HalvexFreeIcon(HIcon icon) {
+    std::free(icon);
 }
 
 // A named picture that an add-in carries for THButtonItem::LoadGlyph: the bytes of a PNG (or
@@ -267,8 +267,8 @@ enum THalvexKey : std::int32_t {
     vkF1 = 0x70, // to vkF1 + 23 for F24
 };
 // ShortCut('S', scCtrl) is Ctrl+S.
-inline constexpr std::int32_t HalvexShortCut(std::int32_t Key, std::int32_t Modifiers) {
-    return (Key & 0xFF) | (Modifiers & (scShift | scCtrl | scAlt));
+inline constexpr std::int32_t HalvexShortCut(std::int32_t key, std::int32_t modifiers) {
+    return (key & 0xFF) | (modifiers & (scShift | scCtrl | scAlt));
 }
 
 // The toolbar button's styles, in this order: a vertical separator line, a horizontal one, an
@@ -433,9 +433,9 @@ typedef void (*THalvexExitProc)();
 // The name the entry is exported under, and the name of the interface version the add-in was
 // built with (defined below, so every add-in carries it without writing anything).
 inline constexpr char HalvexAddinManagerExportProc[] = "HalvexAddinManagerPlugin";
-inline constexpr char HalvexAddinManagerVersionSymbol[] = "HalvexAddinManagerInterfaceVersion";
+inline constexpr char kHalvexAddinVersionSymbol[] = "HalvexAddinManagerInterfaceVersion";
 // The prefix of a picture resource's symbol (see THalvexResource).
-inline constexpr char HalvexAddinResourcePrefix[] = "HalvexAddinResource_";
+inline constexpr char kHalvexAddinResourcePrefix[] = "HalvexAddinResource_";
 
 #define HALVEX_ADDIN_EXPORT __attribute__((visibility("default")))
 
@@ -445,7 +445,7 @@ extern "C" HALVEX_ADDIN_EXPORT bool HalvexAddinManagerPlugin(THalvexAddinManager
                                                              void **ExitProc);
 
 // Every module that includes this header carries the version it was built with, exported under
-// HalvexAddinManagerVersionSymbol. It is weak, so the copies of several source files of one
+// kHalvexAddinVersionSymbol. It is weak, so the copies of several source files of one
 // add-in fold into one.
 extern "C" HALVEX_ADDIN_EXPORT __attribute__((weak))
 const std::int32_t HalvexAddinManagerInterfaceVersion = HALVEX_ADDIN_INTERFACE_VERSION;
@@ -460,7 +460,7 @@ const std::int32_t HalvexAddinManagerInterfaceVersion = HALVEX_ADDIN_INTERFACE_V
     extern "C" HALVEX_ADDIN_EXPORT const THalvexResource HalvexAddinResource_##Name = {            \
         (Data), static_cast<std::uint32_t>(Size)}
 
-inline void HalvexSetExitProc(void **ExitProc, THalvexExitProc Procedure) {
-    if (ExitProc)
-        *ExitProc = reinterpret_cast<void *>(Procedure);
+inline void HalvexSetExitProc(void **exitProc, THalvexExitProc procedure) {
+    if (exitProc)
+        *exitProc = reinterpret_cast<void *>(procedure);
 }

@@ -20,7 +20,7 @@ enum TProbeHandler : int {
 // Where the add-ins write what happened; the host hands it over as THalvexAddinManagerParams::User,
 // so that it outlives the add-ins.
 struct TProbeJournal {
-    void (*Note)(void *Self, const char *Text);
+    void (*Note)(void *self, const char *text);
     void *Self;
 };
 
@@ -41,83 +41,83 @@ struct TProbe {
     void *(*User)();
 
     // THInterface
-    std::int32_t (*AddRef)(THInterface *Object);
-    std::int32_t (*Release)(THInterface *Object);
-    std::int32_t (*GetInterfaceVersion)(THInterface *Object);
+    std::int32_t (*AddRef)(THInterface *object);
+    std::int32_t (*Release)(THInterface *object);
+    std::int32_t (*GetInterfaceVersion)(THInterface *object);
 
     // THToolServices
-    THMenuItem *(*InsertMenu)(std::int32_t Position, THMenuItem *Parent, const char *Caption,
+    THMenuItem *(*InsertMenu)(std::int32_t position, THMenuItem *parent, const char *caption,
                               TProbeHandler Handler);
-    bool (*RemoveMenu)(THMenuItem *Item);
-    THMenuItem *(*FindMenu)(const char *Name);
+    bool (*RemoveMenu)(THMenuItem *item);
+    THMenuItem *(*FindMenu)(const char *name);
     std::int32_t (*GetMenuCount)();
     // The message of the exception that RaiseError raised, caught in the add-in by its type.
-    std::string (*RaiseError)(const char *Message);
+    std::string (*RaiseError)(const char *message);
     std::string (*GetRegLocation)();
     bool (*RegLocationIsZeroFilled)();
-    std::int32_t (*MessageBox)(const char *Text, std::int32_t Flags);
+    std::int32_t (*MessageBox)(const char *text, std::int32_t flags);
     std::int32_t (*GetHandle)();
-    THButtonItem *(*InsertButton)(std::int32_t Position, const char *Toolbar, const char *Hint,
+    THButtonItem *(*InsertButton)(std::int32_t position, const char *toolbar, const char *hint,
                                   TProbeHandler Handler);
-    bool (*RemoveButton)(THButtonItem *Item);
+    bool (*RemoveButton)(THButtonItem *item);
     // A new Width x Height picture filled with Colour, handed to AddBitmap / AddIcon.
-    std::int32_t (*AddBitmap)(std::int32_t Width, std::int32_t Height, std::uint32_t Colour);
-    std::int32_t (*AddIcon)(std::int32_t Width, std::int32_t Height, std::uint32_t Colour);
+    std::int32_t (*AddBitmap)(std::int32_t width, std::int32_t height, std::uint32_t colour);
+    std::int32_t (*AddIcon)(std::int32_t width, std::int32_t height, std::uint32_t colour);
     // GetBitmap / GetIcon, read and freed by the add-in.
-    TProbePicture (*GetBitmap)(std::int32_t Index);
-    TProbePicture (*GetIcon)(std::int32_t Index);
+    TProbePicture (*GetBitmap)(std::int32_t index);
+    TProbePicture (*GetIcon)(std::int32_t index);
     std::int32_t (*GetImageCount)();
 
     // THMenuItem
-    std::int32_t (*MenuGetCount)(THMenuItem *Item);
-    THMenuItem *(*MenuGetItem)(THMenuItem *Item, std::int32_t Index);
-    std::string (*MenuGetName)(THMenuItem *Item);
-    std::string (*MenuGetCaption)(THMenuItem *Item);
-    bool (*MenuSetCaption)(THMenuItem *Item, const char *Value);
-    std::int32_t (*MenuGetShortCut)(THMenuItem *Item);
-    bool (*MenuSetShortCut)(THMenuItem *Item, std::int32_t Value);
-    bool (*MenuGetVisible)(THMenuItem *Item);
-    bool (*MenuSetVisible)(THMenuItem *Item, bool Value);
-    bool (*MenuGetEnabled)(THMenuItem *Item);
-    bool (*MenuSetEnabled)(THMenuItem *Item, bool Value);
-    bool (*MenuGetChecked)(THMenuItem *Item);
-    bool (*MenuSetChecked)(THMenuItem *Item, bool Value);
-    bool (*MenuGetRadioItem)(THMenuItem *Item);
-    bool (*MenuSetRadioItem)(THMenuItem *Item, bool Value);
-    std::int32_t (*MenuGetGroupIndex)(THMenuItem *Item);
-    bool (*MenuSetGroupIndex)(THMenuItem *Item, std::int32_t Value);
-    std::string (*MenuGetHint)(THMenuItem *Item);
-    bool (*MenuSetHint)(THMenuItem *Item, const char *Value);
-    std::int32_t (*MenuGetHelpContext)(THMenuItem *Item);
-    bool (*MenuSetHelpContext)(THMenuItem *Item, std::int32_t Value);
+    std::int32_t (*MenuGetCount)(THMenuItem *item);
+    THMenuItem *(*MenuGetItem)(THMenuItem *item, std::int32_t index);
+    std::string (*MenuGetName)(THMenuItem *item);
+    std::string (*MenuGetCaption)(THMenuItem *item);
+    bool (*MenuSetCaption)(THMenuItem *item, const char *value);
+    std::int32_t (*MenuGetShortCut)(THMenuItem *item);
+    bool (*MenuSetShortCut)(THMenuItem *item, std::int32_t value);
+    bool (*MenuGetVisible)(THMenuItem *item);
+    bool (*MenuSetVisible)(THMenuItem *item, bool value);
+    bool (*MenuGetEnabled)(THMenuItem *item);
+    bool (*MenuSetEnabled)(THMenuItem *item, bool value);
+    bool (*MenuGetChecked)(THMenuItem *item);
+    bool (*MenuSetChecked)(THMenuItem *item, bool value);
+    bool (*MenuGetRadioItem)(THMenuItem *item);
+    bool (*MenuSetRadioItem)(THMenuItem *item, bool value);
+    std::int32_t (*MenuGetGroupIndex)(THMenuItem *item);
+    bool (*MenuSetGroupIndex)(THMenuItem *item, std::int32_t value);
+    std::string (*MenuGetHint)(THMenuItem *item);
+    bool (*MenuSetHint)(THMenuItem *item, const char *value);
+    std::int32_t (*MenuGetHelpContext)(THMenuItem *item);
+    bool (*MenuSetHelpContext)(THMenuItem *item, std::int32_t value);
     // Whether a handler is set, and whether it is the one this probe installed with Handler.
-    bool (*MenuHasOnClick)(THMenuItem *Item, TProbeHandler Handler);
-    bool (*MenuSetOnClick)(THMenuItem *Item, TProbeHandler Handler);
-    std::int32_t (*MenuGetHandle)(THMenuItem *Item);
-    void (*MenuSetImageIndex)(THMenuItem *Item, std::int32_t Value);
+    bool (*MenuHasOnClick)(THMenuItem *item, TProbeHandler handler);
+    bool (*MenuSetOnClick)(THMenuItem *item, TProbeHandler handler);
+    std::int32_t (*MenuGetHandle)(THMenuItem *item);
+    void (*MenuSetImageIndex)(THMenuItem *item, std::int32_t value);
     // The message of the exception a setter raised, caught in the add-in by its type; "" when
     // it raised none.
-    std::string (*MenuTrySetCaption)(THMenuItem *Item, const char *Value);
+    std::string (*MenuTrySetCaption)(THMenuItem *item, const char *value);
 
     // THButtonItem
-    bool (*ButtonGetEnabled)(THButtonItem *Item);
-    bool (*ButtonSetEnabled)(THButtonItem *Item, bool Value);
-    std::int32_t (*ButtonGetGroupIndex)(THButtonItem *Item);
-    bool (*ButtonSetGroupIndex)(THButtonItem *Item, std::int32_t Value);
-    std::string (*ButtonGetHint)(THButtonItem *Item);
-    bool (*ButtonSetHint)(THButtonItem *Item, const char *Value);
+    bool (*ButtonGetEnabled)(THButtonItem *item);
+    bool (*ButtonSetEnabled)(THButtonItem *item, bool value);
+    std::int32_t (*ButtonGetGroupIndex)(THButtonItem *item);
+    bool (*ButtonSetGroupIndex)(THButtonItem *item, std::int32_t value);
+    std::string (*ButtonGetHint)(THButtonItem *item);
+    bool (*ButtonSetHint)(THButtonItem *item, const char *value);
     // LoadGlyph with the add-in's own module handle, or with Instance when it is not null.
-    bool (*ButtonLoadGlyph)(THButtonItem *Item, const char *ResName, HModule Instance);
-    bool (*ButtonHasOnClick)(THButtonItem *Item, TProbeHandler Handler);
-    bool (*ButtonSetOnClick)(THButtonItem *Item, TProbeHandler Handler);
-    bool (*ButtonSetNumGlyphs)(THButtonItem *Item, std::int32_t Value);
-    std::int32_t (*ButtonGetNumGlyphs)(THButtonItem *Item);
-    bool (*ButtonSetCaption)(THButtonItem *Item, const char *Value);
-    std::string (*ButtonGetCaption)(THButtonItem *Item);
-    bool (*ButtonSetImageIndex)(THButtonItem *Item, std::int32_t Value);
-    std::int32_t (*ButtonGetImageIndex)(THButtonItem *Item);
-    bool (*ButtonSetButtonStyle)(THButtonItem *Item, THalvexButtonStyle Value);
-    THalvexButtonStyle (*ButtonGetButtonStyle)(THButtonItem *Item);
+    bool (*ButtonLoadGlyph)(THButtonItem *item, const char *resName, HModule instance);
+    bool (*ButtonHasOnClick)(THButtonItem *item, TProbeHandler handler);
+    bool (*ButtonSetOnClick)(THButtonItem *item, TProbeHandler handler);
+    bool (*ButtonSetNumGlyphs)(THButtonItem *item, std::int32_t value);
+    std::int32_t (*ButtonGetNumGlyphs)(THButtonItem *item);
+    bool (*ButtonSetCaption)(THButtonItem *item, const char *value);
+    std::string (*ButtonGetCaption)(THButtonItem *item);
+    bool (*ButtonSetImageIndex)(THButtonItem *item, std::int32_t value);
+    std::int32_t (*ButtonGetImageIndex)(THButtonItem *item);
+    bool (*ButtonSetButtonStyle)(THButtonItem *item, THalvexButtonStyle value);
+    THalvexButtonStyle (*ButtonGetButtonStyle)(THButtonItem *item);
 };
 
 // The exported function that hands out the table.

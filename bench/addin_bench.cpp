@@ -1,0 +1,179 @@
+// The add-in runtime's costs: FindMenu per lookup as the menu grows (it must stay flat),
+// inserting and removing many menu items (linear), a button on a toolbar, and one add-in load
+// + entry + unload against a bare dlopen + dlsym + dlclose of the same library.
+//
+//   scripts/build.sh release addin_bench && build/release/bin/addin_bench
+//
+// After the figures it prints two ratios with their goals: FindMenu at 10^5 items against 10^2
+// (at most 2x), and the load cycle against the bare dlopen (at most 1.3x).
+#include "addin/AddinManager.h"
+#include "addin/ToolServices.h"
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace halvex;
+
+namespace {
+
+QApplication *application() {
+    static int argc = 1;
+    static char name[] = "addin_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return app;
+}
+
+// A host: a menu with the usual top-level items, loaded into a manager.
+struct Host {
+    TMenu menu;
+    THalvexAddinManager manager;
+    QWidget controlBar;
+
+    Host() {
+        for (const char *caption : {"&File", "&Edit", "&Tools", "&Help"}) {
+            auto *item = new TMenuItem;
+            item->SetCaption(caption);
+            menu.Items()->Add(item);
+        }
+        manager.SetMenu(&menu);
+        manager.SetControlBar(&controlBar);
+        manager.Loaded();
+    }
+    THToolServices &services() { return *manager.ToolServices(); }
+};
+
+void BM_FindMenu(benchmark::State &state) {
+    application();
+    Host host;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<HString> names;
+    for (int i = 0; i < count; ++i) {
+        const std::string caption = "Item" + std::to_string(i);
+        host.services().InsertMenu(i, nullptr, StringToHString(caption), {});
+        // Every lookup asks for another item, spread over the whole list, in other letter case.
+        if (i % (count / 64 + 1) == 0)
+            names.push_back(StringToHString("MNUITEM" + std::to_string(i)));
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        THMenuItem *found = host.services().FindMenu(names[next]);
+        benchmark::DoNotOptimize(found);
+        next = (next + 1) % names.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindMenu)->RangeMultiplier(10)->Range(100, 100000);
+
+void BM_InsertAndRemoveMenus(benchmark::State &state) {
+    application();
+    Host host;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<HString> captions;
+    for (int i = 0; i < count; ++i)
+        captions.push_back(StringToHString("Item" + std::to_string(i)));
+    std::vector<THMenuItem *> items(static_cast<size_t>(count));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            items[static_cast<size_t>(i)] =
+                host.services().InsertMenu(1000000, nullptr, captions[static_cast<size_t>(i)], {});
+        for (THMenuItem *item : items)
+            host.services().RemoveMenu(item);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_InsertAndRemoveMenus)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_InsertAndRemoveButton(benchmark::State &state) {
+    application();
+    Host host;
+    const HString toolbar = StringToHString("Standard");
+    const HString hint = StringToHString("A button");
+    for (int i = 0; i < state.range(0); ++i)
+        host.services().InsertButton(i, toolbar, hint, {});
+    for (auto _ : state) {
+        THButtonItem *button = host.services().InsertButton(0, toolbar, hint, {});
+        host.services().RemoveButton(button);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
+
+void BM_BareDlopen(benchmark::State &state) {
+    for (auto _ : state) {
+        void *handle = dlopen(HALVEX_BENCH_ADDIN, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            state.SkipWithError(dlerror());
+            break;
+        }
+        benchmark::DoNotOptimize(dlsym(handle, HalvexAddinManagerExportProc));
+        dlclose(handle);
+    }
+}
+BENCHMARK(BM_BareDlopen);
+
+void BM_LoadEntryUnload(benchmark::State &state) {
+    application();
+    Host host;
+    const std::string path = HALVEX_BENCH_ADDIN;
+    const std::string name = "benchaddin";
+    for (auto _ : state) {
+        const TAddinLoadResult result = host.manager.LoadAddin(path);
+        if (!result) {
+            state.SkipWithError(result.Message.c_str());
+            break;
+        }
+        host.manager.UnloadAddin(name);
+    }
+}
+BENCHMARK(BM_LoadEntryUnload);
+
+// Keeps each benchmark's time per iteration, to print the ratios after the figures.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> perIteration;
+};
+
+void printRatio(const RatioReporter &reporter, const std::string &slow, const std::string &fast,
+                const char *what, double goal) {
+    auto a = reporter.perIteration.find(slow);
+    auto b = reporter.perIteration.find(fast);
+    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
+        return;
+    const double ratio = a->second / b->second;
+    std::cout << what << ": " << ratio << "x (goal at most " << goal << "x) "
+              << (ratio <= goal ? "met" : "NOT met") << '\n';
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "BM_FindMenu/100000", "BM_FindMenu/100",
+               "FindMenu, 10^5 items against 10^2", 2.0);
+    printRatio(reporter, "BM_LoadEntryUnload", "BM_BareDlopen",
+               "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
+    benchmark::Shutdown();
+    return 0;
+}
