@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -37,6 +38,45 @@ void headlessMessageHandler(QtMsgType type, const QMessageLogContext &context,
     if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     qtMessageHandler(type, context, message);
+}
+
+// Runs `then` on the turn of the event loop after `widget` first reached the screen, its first
+// picture painted: a modal box that comes up earlier leaves the window blank behind it. A window
+// that the window manager keeps off the screen gets there after a while all the same.
+void onceExposed(QWidget &widget, std::function<void()> then) {
+    class Watcher : public QObject {
+    public:
+        Watcher(QWindow *window, std::function<void()> then)
+            : QObject(window), window_(window), then_(std::move(then)) {
+            window->installEventFilter(this);
+            QTimer::singleShot(2000, this, [this] { fire(); });
+        }
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Expose && window_->isExposed())
+                fire();
+            return false;
+        }
+
+    private:
+        // Once only: the box `then` may bring up keeps this object alive past the timer.
+        void fire() {
+            if (fired_)
+                return;
+            fired_ = true;
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, then_);
+            deleteLater();
+        }
+
+        QWindow *window_;
+        std::function<void()> then_;
+        bool fired_ = false;
+    };
+    QWindow *window = widget.windowHandle();
+    if (!window || window->isExposed())
+        QTimer::singleShot(0, &widget, std::move(then));
+    else
+        new Watcher(window, std::move(then));
 }
 
 bool displayAvailable(int argc, char *argv[]) {
@@ -114,7 +154,9 @@ int main(int argc, char *argv[]) {
             QApplication::exit(ok ? 0 : 1);
         }
     };
-    QTimer::singleShot(0, &application, [&] {
+    // A load error's box at start must stand over a window that shows its menus, so loading
+    // waits until the window is on the screen.
+    onceExposed(*window, [&] {
         ok = script.loadStartupAddins(options);
         runNext();
     });
