@@ -94,6 +94,33 @@ BENCHMARK(BM_InsertAndRemoveMenus)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
 
+// The floor under the one above: the same menu items made, appended and freed without the
+// runtime, so that what the runtime adds per item can be told from what 10^5 Qt objects cost.
+void BM_MenuItemsWithoutRuntime(benchmark::State &state) {
+    application();
+    Host host;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<TMenuItem *> items(static_cast<size_t>(count));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            auto *item = new TMenuItem;
+            item->SetName("mnuItem" + std::to_string(i));
+            item->SetCaption(QStringLiteral("Item"));
+            host.menu.Items()->Add(item);
+            items[static_cast<size_t>(i)] = item;
+        }
+        for (TMenuItem *item : items) {
+            host.menu.Items()->Remove(item);
+            delete item;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MenuItemsWithoutRuntime)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_InsertAndRemoveButton(benchmark::State &state) {
     application();
     Host host;

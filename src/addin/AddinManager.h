@@ -104,6 +104,11 @@ struct TLoadedAddin {
 // item of Menu, at every depth, so that add-ins can find them (FindMenu) and insert under them.
 // Items the host adds later stay unwrapped. Then load add-ins with LoadAddin or LoadAddins.
 //
+// Changes to the menu tree reach the Qt menus on the next turn of the event loop; a host driven
+// without one calls TMenuItem::SyncAll() before it reads the QActions. TMenuItem::Click() and
+// THalvexButton::Click() click an item or a button as the user would (ToolbarPanel finds the
+// buttons of a toolbar).
+//
 // Everything runs on the thread that made the manager, the host's user-interface thread.
 // Destroying the manager unloads every add-in (each exit procedure once, first loaded first),
 // releases the wrappers and frees the add-in buttons; the toolbar panels go with the control bar.

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <ostream>
 
 using namespace halvex;
 using namespace addintest;
@@ -40,6 +41,10 @@ struct SetterCase {
     // Whether the change shows, through the add-in and on the host's item.
     bool (*shows)(const TProbe &, THMenuItem *, const TMenuItem &);
 };
+
+void PrintTo(const SetterCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 const SetterCase kSetters[] = {
     {"Caption", [](const TProbe &p, THMenuItem *i) { return p.MenuSetCaption(i, "Save &As"); },

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ostream>
 
 using namespace halvex;
 using namespace addintest;
@@ -47,6 +48,10 @@ struct FailureCase {
     const char *cause;
     bool entryRan;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 const FailureCase kFailures[] = {
     {"missingFile", [](const QString &dir) { return (dir + "/libnothere.so").toStdString(); },

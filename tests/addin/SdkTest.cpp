@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <halvex/HalvexAddinManagerShared.h>
+#include <ostream>
 #include <string>
 #include <type_traits>
 
@@ -29,6 +30,10 @@ struct CutCase {
     std::string text;
     std::string expected;
 };
+
+void PrintTo(const CutCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class StringToHStringCuts : public ::testing::TestWithParam<CutCase> {};
 
@@ -93,6 +98,10 @@ struct ShortCutCase {
     std::int32_t shortCut;
     QKeySequence expected;
 };
+
+void PrintTo(const ShortCutCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class ShortCuts : public ::testing::TestWithParam<ShortCutCase> {};
 

@@ -1,11 +1,14 @@
 // The tool services, called from inside a real add-in.
 #include "AddinFixture.h"
+#include "support/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QTest>
+#include <ostream>
 
 using namespace halvex;
 using namespace addintest;
@@ -50,9 +53,14 @@ struct NameCase {
     const char *expected;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
 class MenuNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(MenuNames, AreThePrefixAndTheCaptionWithoutItsPunctuation) {
+    halvex::testing::ensureApplication();
     const NameCase &c = GetParam();
     TMenuItem parent;
     if (c.parentName)
@@ -225,6 +233,18 @@ TEST_F(ToolServicesTest, ToolbarsLineUpInTheControlBarLeavingRoomForAGrabber) {
     EXPECT_TRUE(one->isHidden());
     EXPECT_LT(two->x(), secondX);
     probe.RemoveButton(second);
+}
+
+TEST_F(ToolServicesTest, AControlBarWithALayoutTakesTheToolbarsIntoIt) {
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    manager->SetControlBar(&bar);
+    const TProbe &probe = load("probe");
+    THButtonItem *button = probe.InsertButton(0, "Laid out", "b", phNone);
+    TAddinPanel *panel = manager->ToolbarPanel("Laid out");
+    EXPECT_EQ(panel->parentWidget(), &bar);
+    EXPECT_GE(layout->indexOf(panel), 0);
+    EXPECT_TRUE(probe.RemoveButton(button));
 }
 
 TEST_F(ToolServicesTest, PicturesGoIntoTheImageListAndComeOutAsNewHandles) {
