@@ -1,0 +1,206 @@
+// The Tools add-in: what examples/answers/tools-addin.json describes, written in C++ against the
+// Halvex add-in SDK alone.
+//
+// It puts its items into the host's Tools menu (or a Tools menu of its own, in a host that has
+// none) and its buttons, with pictures compiled into the library, onto the "Standard Toolbar".
+// The click handlers use the host's tool services: a message box, the registry location the
+// host gives, and a menu item that is checked and unchecked.
+//
+// Copy this folder to start an add-in of your own. The rules that matter:
+// - The host owns every object it hands out. Keep the pointers, never delete them, and give
+//   back menu items and buttons with RemoveMenu and RemoveButton when the add-in goes.
+// - Every call into the host happens on the host's user-interface thread: in the entry, in the
+//   exit procedure and in click handlers.
+// - An exception that leaves a handler is caught and reported by the host; better catch what
+//   you can and tell the user through MessageBox.
+#include <halvex/HalvexAddinManagerShared.h>
+#include <string>
+
+namespace {
+
+// The add-in's name and version, as the answers file gives them.
+constexpr char kPluginName[] = "Tools Plugin";
+constexpr int kPluginVersion = 2;
+
+class TToolsPlugin {
+public:
+    TToolsPlugin(THToolServices *service, HModule instance);
+    ~TToolsPlugin();
+
+    TToolsPlugin(const TToolsPlugin &) = delete;
+    TToolsPlugin &operator=(const TToolsPlugin &) = delete;
+
+private:
+    // Click handlers, named as the wizard names them.
+    void mnuToolsRunMenuClick(THMenuItem *sender);
+    void mnuToolsAutoRunMenuClick(THMenuItem *sender);
+    void mnuToolsSettingsLocationMenuClick(THMenuItem *sender);
+    void btnRunButtonClick(THButtonItem *sender);
+    void btnAutoRunButtonClick(THButtonItem *sender);
+    void btnSettingsButtonClick(THButtonItem *sender);
+
+    THMenuItem *AddItem(const char *caption, const char *hint, THMenuClickEvent onClick);
+    THButtonItem *AddButton(int position, const char *hint, const char *glyph,
+                            THButtonClickEvent onClick);
+    void RunTool();
+    void ToggleAutoRun();
+    void ShowSettingsLocation();
+
+    THToolServices *FService;
+    HModule FInstance;
+    int FRuns = 0;
+    bool FAutoRun = false;
+
+    // The host's Tools menu, or ours when the host has none (then we remove it again).
+    THMenuItem *mnuTools = nullptr;
+    bool FOwnTools = false;
+    THMenuItem *mnuToolsSep = nullptr;
+    THMenuItem *mnuToolsRun = nullptr;
+    THMenuItem *mnuToolsAutoRun = nullptr;
+    THMenuItem *mnuToolsSettingsLocation = nullptr;
+    THButtonItem *btnRun = nullptr;
+    THButtonItem *btnAutoRun = nullptr;
+    THButtonItem *btnSettings = nullptr;
+};
+
+// The toolbar the buttons go on; the host makes it on first use and hides it when it is empty.
+constexpr char kToolbar[] = "Standard Toolbar";
+
+TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
+    : FService(service), FInstance(instance) {
+    // The host's own items carry component names; its Tools menu is "mnuTools". Items we insert
+    // under it are named after it too: "Run" becomes "mnuToolsRun".
+    mnuTools = FService->FindMenu(StringToHString("mnuTools"));
+    if (!mnuTools) {
+        // Null in a host without a menu: then the buttons are all there is.
+        mnuTools = FService->InsertMenu(3, nullptr, StringToHString("Tools"), {});
+        FOwnTools = mnuTools != nullptr;
+        if (mnuTools)
+            mnuTools->SetHint(StringToHString("Tools Menu"));
+    }
+
+    // A separator line sets our items apart from the host's.
+    mnuToolsSep = AddItem("-", "", {});
+    mnuToolsRun =
+        AddItem("&Run", "Run Menu", HalvexMenuClick<&TToolsPlugin::mnuToolsRunMenuClick>(this));
+    if (mnuToolsRun)
+        mnuToolsRun->SetShortCut(HalvexShortCut(vkF1 + 8, 0)); // F9
+    mnuToolsAutoRun =
+        AddItem("&Auto Run", "Runs the tool by itself (a check mark shows when it is on)",
+                HalvexMenuClick<&TToolsPlugin::mnuToolsAutoRunMenuClick>(this));
+    mnuToolsSettingsLocation =
+        AddItem("Settings &Location...", "Shows where the host keeps settings for add-ins",
+                HalvexMenuClick<&TToolsPlugin::mnuToolsSettingsLocationMenuClick>(this));
+
+    btnRun = AddButton(0, "Run the tool", "GLYPH_RUN",
+                       HalvexButtonClick<&TToolsPlugin::btnRunButtonClick>(this));
+    btnAutoRun = AddButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
+                           HalvexButtonClick<&TToolsPlugin::btnAutoRunButtonClick>(this));
+    btnSettings = AddButton(2, "Settings location", "GLYPH_SETTINGS",
+                            HalvexButtonClick<&TToolsPlugin::btnSettingsButtonClick>(this));
+}
+
+TToolsPlugin::~TToolsPlugin() {
+    // Everything we inserted goes back, sub-items before the menu they sit in. Null is fine:
+    // RemoveMenu(nullptr) and RemoveButton(nullptr) do nothing. (The host would remove
+    // leftovers after the exit procedure, but a tidy add-in does not leave any.)
+    FService->RemoveButton(btnSettings);
+    FService->RemoveButton(btnAutoRun);
+    FService->RemoveButton(btnRun);
+    FService->RemoveMenu(mnuToolsSettingsLocation);
+    FService->RemoveMenu(mnuToolsAutoRun);
+    FService->RemoveMenu(mnuToolsRun);
+    FService->RemoveMenu(mnuToolsSep);
+    if (FOwnTools)
+        FService->RemoveMenu(mnuTools);
+}
+
+// Appends an item to the Tools menu.
+THMenuItem *TToolsPlugin::AddItem(const char *caption, const char *hint, THMenuClickEvent onClick) {
+    if (!mnuTools)
+        return nullptr;
+    // A position past the end appends.
+    THMenuItem *item =
+        FService->InsertMenu(mnuTools->GetCount(), mnuTools, StringToHString(caption), onClick);
+    if (item && *hint)
+        item->SetHint(StringToHString(hint));
+    return item;
+}
+
+THButtonItem *TToolsPlugin::AddButton(int position, const char *hint, const char *glyph,
+                                      THButtonClickEvent onClick) {
+    THButtonItem *button =
+        FService->InsertButton(position, StringToHString(kToolbar), StringToHString(hint), onClick);
+    // The picture is a resource of this library (see CMakeLists.txt); a button without one
+    // shows its caption instead.
+    if (!button->LoadGlyph(FInstance, glyph))
+        button->SetCaption(StringToHString(hint));
+    return button;
+}
+
+void TToolsPlugin::RunTool() {
+    ++FRuns;
+    std::string text = std::string(kPluginName) + " " + std::to_string(kPluginVersion) +
+                       "\n\nThe tool ran (run " + std::to_string(FRuns) + ").";
+    if (FAutoRun)
+        text += "\nAuto Run is on.";
+    FService->MessageBox(StringToHString(text), mbIconInformation | mbOk);
+}
+
+void TToolsPlugin::ToggleAutoRun() {
+    FAutoRun = !FAutoRun;
+    // The check mark in the menu shows it.
+    if (mnuToolsAutoRun)
+        mnuToolsAutoRun->SetChecked(FAutoRun);
+}
+
+void TToolsPlugin::ShowSettingsLocation() {
+    const std::string location = HStringToString(FService->GetRegLocation());
+    const std::string text =
+        location.empty()
+            ? std::string("The host gives no place for add-in settings.")
+            : std::string(kPluginName) + " keeps its settings in\n" + location + "/tools";
+    FService->MessageBox(StringToHString(text), mbIconInformation | mbOk);
+}
+
+void TToolsPlugin::mnuToolsRunMenuClick(THMenuItem *) {
+    RunTool();
+}
+
+void TToolsPlugin::mnuToolsAutoRunMenuClick(THMenuItem *) {
+    ToggleAutoRun();
+}
+
+void TToolsPlugin::mnuToolsSettingsLocationMenuClick(THMenuItem *) {
+    ShowSettingsLocation();
+}
+
+void TToolsPlugin::btnRunButtonClick(THButtonItem *) {
+    RunTool();
+}
+
+void TToolsPlugin::btnAutoRunButtonClick(THButtonItem *) {
+    ToggleAutoRun();
+}
+
+void TToolsPlugin::btnSettingsButtonClick(THButtonItem *) {
+    ShowSettingsLocation();
+}
+
+TToolsPlugin *toolsPlugin = nullptr;
+
+// The exit procedure: the host calls it once, before it unloads the library.
+void PluginExit() {
+    delete toolsPlugin;
+    toolsPlugin = nullptr;
+}
+
+} // namespace
+
+// The entry the host calls after loading the library. Returning false (or throwing) refuses the
+// load; the host then removes whatever was inserted so far.
+HALVEX_ADDIN_ENTRY(params, exitProc) {
+    toolsPlugin = new TToolsPlugin(params->Service, params->Instance);
+    HalvexSetExitProc(exitProc, PluginExit);
+    return true;
+}

@@ -1,0 +1,167 @@
+// halvex-addin-host: a small editor that hosts add-ins, and the same host driven by a script
+// without a display (--headless). See --help.
+#include "host/HeadlessModalServices.h"
+#include "host/HostCommandLine.h"
+#include "host/HostScript.h"
+#include "host/HostWindow.h"
+#include "platform/QtModalServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const char kTitle[] = "Halvex Add-in Host";
+
+bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> names) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char *name : names) {
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Qt's offscreen platform warns whenever a window's size limits change, which in a headless run
+// says nothing about the run; everything else Qt says goes through.
+void headlessMessageHandler(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    qtMessageHandler(type, context, message);
+}
+
+// Runs `then` on the turn of the event loop after `widget` first reached the screen, its first
+// picture painted: a modal box that comes up earlier leaves the window blank behind it. A window
+// that the window manager keeps off the screen gets there after a while all the same.
+void onceExposed(QWidget &widget, std::function<void()> then) {
+    class Watcher : public QObject {
+    public:
+        Watcher(QWindow *window, std::function<void()> then)
+            : QObject(window), window_(window), then_(std::move(then)) {
+            window->installEventFilter(this);
+            QTimer::singleShot(2000, this, [this] { fire(); });
+        }
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Expose && window_->isExposed())
+                fire();
+            return false;
+        }
+
+    private:
+        // Once only: the box `then` may bring up keeps this object alive past the timer.
+        void fire() {
+            if (fired_)
+                return;
+            fired_ = true;
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, then_);
+            deleteLater();
+        }
+
+        QWindow *window_;
+        std::function<void()> then_;
+        bool fired_ = false;
+    };
+    QWindow *window = widget.windowHandle();
+    if (!window || window->isExposed())
+        QTimer::singleShot(0, &widget, std::move(then));
+    else
+        new Watcher(window, std::move(then));
+}
+
+bool displayAvailable(int argc, char *argv[]) {
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return hasArgument(argc, argv, {"-platform", "--platform"});
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    const bool display = displayAvailable(argc, argv);
+    const bool headless = hasArgument(argc, argv, {"--headless"});
+    // Without a display Qt would abort before the command line is read; --headless, --help and
+    // a missing display get the platform that draws into memory. A platform chosen by the
+    // caller is kept.
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if ((headless || !display ||
+         hasArgument(argc, argv, {"-h", "--help", "--help-all", "-v", "--version"})) &&
+        !(platform && *platform) && !hasArgument(argc, argv, {"-platform", "--platform"}))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("halvex-addin-host"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
+    QApplication::setApplicationVersion(QStringLiteral(HALVEX_VERSION));
+
+    QCommandLineParser parser;
+    halvex::addHostOptions(parser, halvex::HostWindow::defaultAddinDirectory());
+    if (!parser.parse(QApplication::arguments())) {
+        std::cerr << "halvex-addin-host: " << parser.errorText().toStdString()
+                  << "\nTry 'halvex-addin-host --help' for more information.\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::cout << kTitle << ' ' << HALVEX_VERSION << '\n';
+        return 0;
+    }
+    const halvex::HostOptions options = halvex::readHostOptions(parser);
+    if (!options.headless && !display) {
+        std::cerr << "halvex-addin-host: no display found; set DISPLAY or WAYLAND_DISPLAY, or run "
+                     "with --headless\n";
+        return 1;
+    }
+
+    std::unique_ptr<halvex::ModalServices> modal;
+    if (options.headless) {
+        modal = std::make_unique<halvex::HeadlessModalServices>(std::cout);
+        qtMessageHandler = qInstallMessageHandler(headlessMessageHandler);
+        // Exit in a script closes the window; the script goes on to its end.
+        QApplication::setQuitOnLastWindowClosed(false);
+    } else {
+        modal = std::make_unique<halvex::QtModalServices>();
+    }
+    auto window = std::make_unique<halvex::HostWindow>(*modal);
+    window->show();
+
+    // Each part runs on its own turn of the event loop, as a person's clicks would, so that
+    // what a click leaves for later (an item freed by its own handler) is done before the next.
+    halvex::HostScript script(*window, std::cout, std::cerr);
+    bool ok = true;
+    std::size_t next = 0;
+    std::function<void()> runNext = [&] {
+        if (next < options.steps.size()) {
+            ok = script.runStep(options.steps[next++]) && ok;
+            QTimer::singleShot(0, &application, runNext);
+        } else if (options.headless) {
+            QApplication::exit(ok ? 0 : 1);
+        }
+    };
+    // A load error's box at start must stand over a window that shows its menus, so loading
+    // waits until the window is on the screen.
+    onceExposed(*window, [&] {
+        ok = script.loadStartupAddins(options);
+        runNext();
+    });
+    const int status = QApplication::exec();
+    // The add-ins are unloaded with the window, while the application still stands.
+    window.reset();
+    return status;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace halvex {
+
+class THalvexAddinManager;
+class THalvexButton;
+class TAddinPanel;
+class TMenu;
+
+// The host's state as plain text, one line per thing, for scripts and tests: the menu tree,
+// the add-in toolbars and the loaded add-ins. Indentation shows nesting; a line holds the name
+// and the quoted text first, then the state that differs from the default.
+//
+// Menu items:   mnuToolsRun "Run"  shortcut=F9  checked  hint="Runs the tool"  addin=tools
+// Buttons:      1 hint="Run the tool"  position=0  glyph=16x16  addin=tools
+std::string describeMenu(const TMenu &menu, const THalvexAddinManager *manager);
+std::string describeToolbars(const THalvexAddinManager &manager);
+std::string describeAddins(const THalvexAddinManager &manager);
+
+// The add-in buttons of a toolbar panel in the order they stand in its row.
+std::vector<THalvexButton *> buttonsInRow(const TAddinPanel &panel);
+
+// Text in double quotes, with backslash, quote and control characters escaped, so that a line
+// never breaks and its fields are never ambiguous.
+std::string quoted(const QString &text);
+std::string quoted(const std::string &text);
+
+} // namespace halvex

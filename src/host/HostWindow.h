@@ -1,0 +1,117 @@
+#pragma once
+
+#include "addin/AddinManager.h"
+#include "platform/Component.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace halvex {
+
+class HostControlBar;
+class ImageList;
+class ModalServices;
+class THalvexButton;
+class TMenu;
+class TMenuItem;
+
+// The add-in host's main window: a small text editor with File, Edit, Tools, Add-ins and Help
+// menus of its own, built on the platform menu tree and wrapped by the add-in manager, a control
+// bar for the add-in toolbars, an image list for add-in pictures and a status bar that shows the
+// hints of menu items and buttons.
+//
+// Add-ins may remove and free the host's own menu items (the contract allows it), so the window
+// holds its items through QPointer and copes with any of them being gone.
+class HostWindow : public QMainWindow, public Component {
+public:
+    // Every message box and file dialog goes through `modal`.
+    explicit HostWindow(ModalServices &modal, QWidget *parent = nullptr);
+    ~HostWindow() override;
+
+    THalvexAddinManager *Manager() const { return manager_; }
+    TMenu *MainMenu() const { return mainMenu_; }
+    halvex::ImageList *Images() const { return images_; }
+    QPlainTextEdit *Editor() const { return editor_; }
+    HostControlBar *ControlBar() const { return controlBar_; }
+
+    // Where add-ins are loaded from when no directory is named: lib/halvex/addins beside the
+    // directory of the program (the program in <prefix>/bin finds <prefix>/lib/halvex/addins).
+    static QString defaultAddinDirectory();
+    // The registry location the host gives add-ins: a directory for their settings.
+    static QString registryLocation();
+
+    // Loads one add-in; a failure is shown in an error box and returned.
+    TAddinLoadResult loadAddin(const QString &path);
+    // Loads every add-in (*.so) of a directory in order of file name; each failure is shown in
+    // an error box of its own. A directory that cannot be read is one failure.
+    std::vector<TAddinLoadResult> loadAddinDirectory(const QString &directory);
+    // Unloads the add-in of that name (letter case ignored). False when none is loaded under it,
+    // or when its exit procedure raised an error (the manager reported it; the add-in stays).
+    bool unloadAddin(const QString &name);
+
+    // The first menu item, depth first, whose component name is `name` (letter case ignored).
+    TMenuItem *findMenuItem(const QString &name) const;
+    // A button of an add-in toolbar: "TOOLBAR:BUTTON", where BUTTON is its number in the row
+    // (from 1) or its hint or caption (letter case ignored). Null, with the reason in `error`.
+    THalvexButton *findToolbarButton(const QString &reference, QString &error) const;
+
+    // The open document; empty while it is untitled.
+    QString documentPath() const { return documentPath_; }
+    bool openDocument(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TMenuItem *item(TMenuItem *parent, const char *name, const char *caption, const char *hint,
+                    void (HostWindow::*handler)(TMenuItem *) = nullptr, std::uint16_t shortCut = 0);
+    void updateAddinsMenu();
+    void updateEditMenu();
+    void updateTitle();
+    bool saveDocument(const QString &path);
+    // Asks whether to save a changed document; false when the user cancelled.
+    bool maybeSave();
+    void showError(const QString &message);
+
+    void mnuFileNewClick(TMenuItem *sender);
+    void mnuFileOpenClick(TMenuItem *sender);
+    void mnuFileSaveClick(TMenuItem *sender);
+    void mnuFileSaveAsClick(TMenuItem *sender);
+    void mnuFileExitClick(TMenuItem *sender);
+    void mnuEditUndoClick(TMenuItem *sender);
+    void mnuEditRedoClick(TMenuItem *sender);
+    void mnuEditCutClick(TMenuItem *sender);
+    void mnuEditCopyClick(TMenuItem *sender);
+    void mnuEditPasteClick(TMenuItem *sender);
+    void mnuEditSelectAllClick(TMenuItem *sender);
+    void mnuToolsWordWrapClick(TMenuItem *sender);
+    void mnuAddinsLoadClick(TMenuItem *sender);
+    void mnuAddinsLoadedClick(TMenuItem *sender);
+    void mnuHelpAboutClick(TMenuItem *sender);
+
+    ModalServices &modal_;
+    THalvexAddinManager *manager_ = nullptr;
+    halvex::ImageList *images_ = nullptr;
+    TMenu *mainMenu_ = nullptr;
+    QPlainTextEdit *editor_ = nullptr;
+    HostControlBar *controlBar_ = nullptr;
+    QString documentPath_;
+
+    QPointer<TMenuItem> mnuFileSave;
+    QPointer<TMenuItem> mnuEditUndo;
+    QPointer<TMenuItem> mnuEditRedo;
+    QPointer<TMenuItem> mnuEditCut;
+    QPointer<TMenuItem> mnuEditCopy;
+    QPointer<TMenuItem> mnuToolsWordWrap;
+    QPointer<TMenuItem> mnuAddinsUnload;
+    QPointer<TMenuItem> mnuAddinsUnloadNone;
+    // The Unload sub-items, one per loaded add-in, and those taken out but not yet freed.
+    std::vector<QPointer<TMenuItem>> unloadEntries_;
+    std::vector<QPointer<TMenuItem>> retiredEntries_;
+};
+
+} // namespace halvex

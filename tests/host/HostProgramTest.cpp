@@ -1,0 +1,311 @@
+// halvex-addin-host as a script runs it: a process of its own in headless mode, judged by what
+// it prints and its exit status.
+#include "HostFixture.h"
+#include "support/Printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace hosttest {
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the host with `arguments`; settings go to a directory of the test's own.
+HostRun runHost(const QStringList &arguments) {
+    static const QTemporaryDir kConfig;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", kConfig.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HALVEX_HOST_PROGRAM), arguments);
+    HostRun run;
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "the host did not finish";
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// A headless run with none of the default add-ins.
+HostRun runHeadless(const QStringList &arguments) {
+    return runHost(QStringList{"--headless", "--no-default-addins"} + arguments);
+}
+
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The text from `from` up to the next line that starts at the same depth or less.
+std::string section(const std::string &text, const std::string &from) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t depth = from.find_first_not_of(' ');
+    std::size_t end = text.find('\n', start);
+    while (end != std::string::npos && end + 1 < text.size()) {
+        const std::size_t indent = text.find_first_not_of(' ', end + 1) - (end + 1);
+        if (indent <= depth)
+            break;
+        end = text.find('\n', end + 1);
+    }
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+const char kBareMenus[] =
+    "menu\n"
+    "  mnuFile \"&File\"  hint=\"Documents\"\n"
+    "    mnuFileNew \"&New\"  shortcut=Ctrl+N  hint=\"Starts a new, empty document\"\n"
+    "    mnuFileOpen \"&Open...\"  shortcut=Ctrl+O  hint=\"Opens a text file\"\n"
+    "    mnuFileSave \"&Save\"  shortcut=Ctrl+S  hint=\"Saves the document\"\n"
+    "    mnuFileSaveAs \"Save &As...\"  shortcut=Ctrl+Shift+S  hint=\"Saves the document under a "
+    "new name\"\n"
+    "    mnuFileSep1 \"-\"\n"
+    "    mnuFileExit \"E&xit\"  shortcut=Ctrl+Q  hint=\"Closes the window\"\n"
+    "  mnuEdit \"&Edit\"  hint=\"Editing\"\n"
+    "    mnuEditUndo \"&Undo\"  shortcut=Ctrl+Z  disabled  hint=\"Takes back the last change\"\n"
+    "    mnuEditRedo \"&Redo\"  shortcut=Ctrl+Y  disabled  hint=\"Makes the change again\"\n"
+    "    mnuEditSep1 \"-\"\n"
+    "    mnuEditCut \"Cu&t\"  shortcut=Ctrl+X  disabled  hint=\"Moves the selection to the "
+    "clipboard\"\n"
+    "    mnuEditCopy \"&Copy\"  shortcut=Ctrl+C  disabled  hint=\"Copies the selection to the "
+    "clipboard\"\n"
+    "    mnuEditPaste \"&Paste\"  shortcut=Ctrl+V  hint=\"Inserts the clipboard's text\"\n"
+    "    mnuEditSep2 \"-\"\n"
+    "    mnuEditSelectAll \"Select &All\"  shortcut=Ctrl+A  hint=\"Selects the whole document\"\n"
+    "  mnuTools \"&Tools\"  hint=\"Tools\"\n"
+    "    mnuToolsWordWrap \"&Word Wrap\"  hint=\"Breaks long lines at the window's edge\"\n"
+    "  mnuAddins \"&Add-ins\"  hint=\"Add-ins\"\n"
+    "    mnuAddinsLoad \"&Load Add-in...\"  hint=\"Loads an add-in library (lib*.so)\"\n"
+    "    mnuAddinsUnload \"&Unload\"  hint=\"Unloads a loaded add-in\"\n"
+    "      mnuAddinsUnloadNone \"(none loaded)\"  disabled\n"
+    "    mnuAddinsSep1 \"-\"\n"
+    "    mnuAddinsLoaded \"&Which Are Loaded...\"  hint=\"Lists the loaded add-ins and the "
+    "directory add-ins are loaded from\"\n"
+    "  mnuHelp \"&Help\"  hint=\"Help\"\n"
+    "    mnuHelpAbout \"&About\"  hint=\"Shows the program's version and where add-ins are "
+    "found\"\n";
+
+TEST(HostProgramTest, HelpVersionAndABadOption) {
+    const HostRun help = runHost({"--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    for (const char *option :
+         {"--headless", "--addin-dir <dir>", "--no-default-addins", "--load <file>",
+          "--unload <name>", "--click <name>", "--click-button <toolbar:button>", "--print-menus",
+          "--print-toolbars", "--print-addins", "--screenshot <file>", "[add-in...]"})
+        EXPECT_TRUE(contains(help.out, option)) << option;
+    const std::string directory =
+        QDir::cleanPath(QStringLiteral(HALVEX_HOST_PROGRAM "/../../lib/halvex/addins"))
+            .toStdString();
+    EXPECT_TRUE(contains(help.out, "Default add-in directory: " + directory)) << help.out;
+
+    const HostRun version = runHost({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Halvex Add-in Host " HALVEX_VERSION "\n");
+
+    const HostRun bad = runHost({"--headless", "--clik", "mnuToolsRun"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(contains(bad.err, "Unknown option 'clik'")) << bad.err;
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST(HostProgramTest, BareHostPrintsItsOwnMenusAndNoToolbars) {
+    const HostRun run = runHeadless({"--print-menus", "--print-toolbars", "--print-addins"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(kBareMenus) + "toolbars\nadd-ins\n");
+}
+
+TEST(HostProgramTest, LoadClickPrintAndUnloadTheToolsAddin) {
+    const std::string tools = kToolsAddin.toStdString();
+    const HostRun run = runHeadless(
+        {"--load", kToolsAddin, "--print-menus", "--print-toolbars", "--click", "mnutoolsrun",
+         "--click", "mnuToolsAutoRun", "--click-button", "Standard Toolbar:Run the tool",
+         "--print-menus", "--unload", "TOOLS", "--print-menus", "--print-toolbars"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // Its items under the host's Tools menu, its buttons with their pictures.
+    const std::size_t firstMenu = run.out.find("menu\n");
+    EXPECT_EQ(section(run.out.substr(firstMenu), "  mnuTools "),
+              "  mnuTools \"&Tools\"  hint=\"Tools\"\n"
+              "    mnuToolsWordWrap \"&Word Wrap\"  hint=\"Breaks long lines at the window's "
+              "edge\"\n"
+              "    mnuToolsSepBar1 \"-\"  addin=tools\n"
+              "    mnuToolsRun \"&Run\"  shortcut=F9  hint=\"Run Menu\"  addin=tools\n"
+              "    mnuToolsAutoRun \"&Auto Run\"  hint=\"Runs the tool by itself (a check mark "
+              "shows when it is on)\"  addin=tools\n"
+              "    mnuToolsSettingsLocation \"Settings &Location...\"  hint=\"Shows where the "
+              "host keeps settings for add-ins\"  addin=tools\n");
+    EXPECT_EQ(section(run.out, "toolbars\n"),
+              "toolbars\n"
+              "  \"Standard Toolbar\"  buttons=3\n"
+              "    1 hint=\"Run the tool\"  position=0  glyph=16x16  addin=tools\n"
+              "    2 hint=\"Auto Run on or off\"  position=1  glyph=16x16  addin=tools\n"
+              "    3 hint=\"Settings location\"  position=2  glyph=16x16  addin=tools\n");
+
+    // Both clicks of Run reach the add-in, which answers through the host's message box.
+    const std::string box = "message box \"Halvex Add-in Host\" [information; OK]\n"
+                            "  Tools Plugin 2\n"
+                            "\n";
+    EXPECT_TRUE(contains(run.out, box + "  The tool ran (run 1).\n  answered OK\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, box + "  The tool ran (run 2).\n  Auto Run is on.\n")) << run.out;
+    const std::size_t secondMenu = run.out.find("menu\n", run.out.find("(run 2)"));
+    EXPECT_TRUE(contains(section(run.out.substr(secondMenu), "    mnuToolsAutoRun "),
+                         "\"&Auto Run\"  checked  hint="));
+
+    // Unloaded, the host is as it was before.
+    const std::size_t lastMenu = run.out.rfind("menu\n");
+    EXPECT_EQ(run.out.substr(lastMenu), std::string(kBareMenus) +
+                                            "toolbars\n"
+                                            "  \"Standard Toolbar\"  buttons=0  hidden\n");
+}
+
+TEST(HostProgramTest, SettingsLocationIsTheHostsConfigurationDirectory) {
+    const QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HALVEX_HOST_PROGRAM),
+                  {"--headless", "--no-default-addins", "--load", kToolsAddin, "--click-button",
+                   "Standard Toolbar:3"});
+    ASSERT_TRUE(process.waitForFinished(90000));
+    EXPECT_TRUE(contains(process.readAllStandardOutput().toStdString(),
+                         "  Tools Plugin keeps its settings in\n  " + config.path().toStdString() +
+                             "/halvex/addin-host/tools\n"));
+}
+
+struct ScriptFailure {
+    const char *label;
+    QStringList arguments;
+    const char *out; // what it printed, "" for nothing in particular
+    const char *err; // what it said on standard error, "" for nothing in particular
+};
+
+const ScriptFailure kScriptFailures[] = {
+    {"missingAddin",
+     {"--load", "/nonexistent/libgone.so"},
+     "message box \"Halvex Add-in Host\" [error; OK]\n"
+     "  Cannot load the add-in /nonexistent/libgone.so: the file does not exist\n"
+     "  answered OK\n",
+     ""},
+    {"entryThrows",
+     {"--load", testAddin("entrythrows")},
+     "its entry point raised an error: entry failed\n  answered OK\n",
+     ""},
+    {"sameAddinTwice",
+     {"--load", kToolsAddin, "--load", kToolsAddin},
+     "an add-in named \"tools\" is already loaded from",
+     ""},
+    {"unknownMenuItem",
+     {"--click", "mnuNoSuchItem"},
+     "",
+     "halvex-addin-host: --click mnuNoSuchItem: no menu item is named \"mnuNoSuchItem\"\n"},
+    {"disabledMenuItem",
+     {"--click", "mnuEditUndo"},
+     "",
+     "--click mnuEditUndo: \"mnuEditUndo\" is disabled\n"},
+    {"separator", {"--click", "mnuFileSep1"}, "", "--click mnuFileSep1: it is a separator line\n"},
+    {"unknownToolbar",
+     {"--click-button", "Drawing:1"},
+     "",
+     "--click-button Drawing:1: there is no add-in toolbar named \"Drawing\"\n"},
+    {"buttonOutOfRange",
+     {"--load", kToolsAddin, "--click-button", "Standard Toolbar:4"},
+     "",
+     "the toolbar \"Standard Toolbar\" has no button 4 (it has 3)\n"},
+    {"notLoaded",
+     {"--unload", "tools"},
+     "",
+     "--unload tools: no add-in named \"tools\" is loaded\n"},
+    {"exitProcedureThrows",
+     {"--load", testAddin("exitthrows"), "--unload", "exitthrows"},
+     "raised an error in its exit procedure: exit failed\n",
+     "--unload exitthrows: its exit procedure raised an error; it stays loaded\n"},
+    {"screenshotNowhere",
+     {"--screenshot", "/nonexistent/shot.png"},
+     "",
+     "--screenshot /nonexistent/shot.png: cannot write the picture to /nonexistent/shot.png\n"},
+};
+
+void PrintTo(const ScriptFailure &failure, std::ostream *os) {
+    *os << failure.label;
+}
+
+class HostProgramFailureTest : public ::testing::TestWithParam<ScriptFailure> {};
+
+TEST_P(HostProgramFailureTest, ExitsWithOneAfterRunningTheRest) {
+    // The failing step comes first; the host goes on and loads and prints what follows.
+    const HostRun run =
+        runHeadless(GetParam().arguments + QStringList{"--load", kPaletteAddin, "--print-addins"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(contains(run.out, GetParam().out)) << run.out;
+    EXPECT_TRUE(contains(run.err, GetParam().err)) << run.err;
+    EXPECT_TRUE(contains(run.out, "add-ins\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "  palette \"" + kPaletteAddin.toStdString() + "\"\n"))
+        << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, HostProgramFailureTest, ::testing::ValuesIn(kScriptFailures),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(HostProgramTest, LoadsTheAddinDirectory) {
+    // Without options: the default directory, where this build puts the example add-ins.
+    const HostRun defaults = runHost({"--headless", "--print-addins"});
+    EXPECT_EQ(defaults.status, 0) << defaults.err;
+    EXPECT_EQ(defaults.out, "add-ins\n"
+                            "  palette \"" +
+                                kPaletteAddin.toStdString() +
+                                "\"\n"
+                                "  tools \"" +
+                                kToolsAddin.toStdString() + "\"\n");
+
+    // --addin-dir instead: each library in order of file name; a broken one is reported and
+    // the others load.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(kToolsAddin, dir.filePath("libtools.so")));
+    QFile broken(dir.filePath("libbroken.so"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("Not an add-in, and long enough to show it has no ELF header.\n");
+    broken.close();
+    const HostRun chosen = runHost({"--headless", "--addin-dir", dir.path(), "--print-addins"});
+    EXPECT_EQ(chosen.status, 1);
+    EXPECT_TRUE(chosen.out.starts_with("message box \"Halvex Add-in Host\" [error; OK]\n"
+                                       "  Cannot load the add-in " +
+                                       dir.filePath("libbroken.so").toStdString() +
+                                       ": it is not a shared library (no ELF header)"))
+        << chosen.out;
+    EXPECT_TRUE(chosen.out.ends_with("  answered OK\n"
+                                     "add-ins\n"
+                                     "  tools \"" +
+                                     dir.filePath("libtools.so").toStdString() + "\"\n"))
+        << chosen.out;
+}
+
+TEST(HostProgramTest, ScreenshotIsAPictureOfTheWindow) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("host.png");
+    const HostRun run = runHeadless({"--load", kToolsAddin, "--screenshot", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 400);
+    EXPECT_GE(picture.height(), 200);
+}
+
+} // namespace
+
+} // namespace hosttest

@@ -1,0 +1,301 @@
+// The host window driven in-process: its Add-ins menu, load errors in boxes, hints in the status
+// bar, the control bar, the document commands, and add-ins that take the host's own items away.
+#include "HostFixture.h"
+#include "addin/ToolServices.h"
+#include "controls/HalvexButton.h"
+#include "host/HostControlBar.h"
+#include "host/HostReport.h"
+#include "platform/Menus.h"
+#include "platform/Module.h"
+#include "support/Printers.h"
+#include "support/TestApplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace halvex;
+using Kind = ScriptedModalServices::CallKind;
+
+namespace hosttest {
+
+QString testAddin(const char *name) {
+    return QStringLiteral(HALVEX_TEST_ADDIN_DIR "/lib%1.so").arg(QString::fromLatin1(name));
+}
+
+void HostWindowTest::SetUp() {
+    halvex::testing::ensureApplication();
+    QApplication::setApplicationDisplayName(kTitle);
+    // Closing the window is part of some tests; the test program goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+    window_ = std::make_unique<HostWindow>(modal_);
+    window_->show();
+}
+
+void HostWindowTest::TearDown() {
+    window_.reset();
+    settle();
+    EXPECT_FALSE(modal_.hadUnexpectedCalls());
+    EXPECT_EQ(modal_.pendingAnswers(), 0);
+}
+
+TMenuItem *HostWindowTest::item(const char *name) const {
+    TMenuItem *found = window_->findMenuItem(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void HostWindowTest::click(const char *name) const {
+    if (TMenuItem *found = item(name))
+        found->Click();
+    settle();
+}
+
+void HostWindowTest::settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+std::string HostWindowTest::menuText() const {
+    return describeMenu(*window_->MainMenu(), window_->Manager());
+}
+
+std::vector<std::string> HostWindowTest::boxes() const {
+    std::vector<std::string> result;
+    for (const auto &call : modal_.callsOf(Kind::MessageBox)) {
+        EXPECT_EQ(call.caption, kTitle);
+        result.push_back(std::to_string(call.flags) + "|" + call.text.toStdString());
+    }
+    return result;
+}
+
+namespace {
+
+// The sub-items of a menu item, by component name.
+std::vector<std::string> namesUnder(const TMenuItem *parent) {
+    std::vector<std::string> names;
+    for (int i = 0; i < parent->Count(); ++i)
+        names.push_back(parent->Items(i)->Name());
+    return names;
+}
+
+TEST_F(HostWindowTest, AddinsMenuLoadsListsAndUnloadsAnAddin) {
+    TMenuItem *unload = item("mnuAddinsUnload");
+    ASSERT_NE(unload, nullptr);
+    EXPECT_TRUE(item("mnuAddinsUnloadNone")->Visible());
+
+    modal_.pushOpenFile(kToolsAddin);
+    click("mnuAddinsLoad");
+    const auto dialogs = modal_.callsOf(Kind::OpenFile);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].request.filter, "Add-in Libraries|*.so|All Files|*");
+    EXPECT_TRUE(dialogs[0].request.fileName.startsWith(HostWindow::defaultAddinDirectory()));
+    ASSERT_NE(window_->Manager()->FindAddin("tools"), nullptr);
+    // The add-in found the host's Tools menu and put its items under it.
+    EXPECT_EQ(namesUnder(item("mnuTools")).at(2), "mnuToolsRun");
+
+    EXPECT_FALSE(item("mnuAddinsUnloadNone")->Visible());
+    EXPECT_EQ(namesUnder(unload),
+              (std::vector<std::string>{"mnuAddinsUnloadNone", "mnuAddinsUnloadtools"}));
+    modal_.pushMessageBoxResult(id::OK);
+    click("mnuAddinsLoaded");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], std::to_string(mb::OK | mb::ICONINFORMATION) + "|tools (" +
+                              kToolsAddin.toStdString() + ")\n\nAdd-ins are loaded at start from " +
+                              HostWindow::defaultAddinDirectory().toStdString());
+
+    // Unloading from its own entry: the entry goes while Qt is still delivering its click.
+    click("mnuAddinsUnloadtools");
+    EXPECT_EQ(window_->Manager()->FindAddin("tools"), nullptr);
+    EXPECT_FALSE(Module::isMapped(kToolsAddin.toStdString()));
+    EXPECT_EQ(namesUnder(unload), std::vector<std::string>{"mnuAddinsUnloadNone"});
+    EXPECT_TRUE(item("mnuAddinsUnloadNone")->Visible());
+    EXPECT_EQ(namesUnder(item("mnuTools")), std::vector<std::string>{"mnuToolsWordWrap"});
+
+    // A cancelled dialog loads nothing and says nothing.
+    modal_.pushOpenFileCancel();
+    click("mnuAddinsLoad");
+    EXPECT_TRUE(window_->Manager()->AddinList().empty());
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
+struct LoadFailure {
+    const char *label;
+    QString (*file)(const QTemporaryDir &dir);
+    const char *cause;
+};
+
+void PrintTo(const LoadFailure &failure, std::ostream *os) {
+    *os << failure.label;
+}
+
+QString textFile(const QTemporaryDir &dir) {
+    const QString path = dir.filePath(QStringLiteral("libnotes.so"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("These are notes, not a library; long enough for an ELF header.\n");
+    return path;
+}
+
+const LoadFailure kLoadFailures[] = {
+    {"missingFile", [](const QTemporaryDir &dir) { return dir.filePath("libgone.so"); },
+     "the file does not exist"},
+    {"textFile", textFile, "it is not a shared library (no ELF header)"},
+    {"noEntry", [](const QTemporaryDir &) { return testAddin("noentry"); },
+     "it exports no entry point HalvexAddinManagerPlugin"},
+    // Inserts a menu, a sub-menu and a button before it throws: all of it must go again.
+    {"entryThrowsAfterInserting", [](const QTemporaryDir &) { return testAddin("insertthrows"); },
+     "its entry point raised an error: entry failed"},
+};
+
+class HostLoadFailureTest : public HostWindowTest,
+                            public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(HostLoadFailureTest, IsShownInAnErrorBoxAndLeavesTheHostAsItWas) {
+    const QTemporaryDir dir;
+    const QString path = GetParam().file(dir);
+    const std::string before = menuText();
+
+    modal_.pushOpenFile(path);
+    modal_.pushMessageBoxResult(id::OK);
+    click("mnuAddinsLoad");
+
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string box = boxes()[0];
+    EXPECT_TRUE(box.starts_with(std::to_string(mb::OK | mb::ICONERROR) +
+                                "|Cannot load the add-in " + path.toStdString() + ": "))
+        << box;
+    EXPECT_NE(box.find(GetParam().cause), std::string::npos) << box;
+    EXPECT_TRUE(window_->Manager()->AddinList().empty());
+    EXPECT_EQ(menuText(), before);
+    EXPECT_TRUE(window_->ControlBar()->visiblePanels().isEmpty());
+    EXPECT_FALSE(Module::isMapped(path.toStdString()));
+    // The host goes on: the next add-in loads.
+    EXPECT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, HostLoadFailureTest, ::testing::ValuesIn(kLoadFailures),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(HostWindowTest, ButtonHintsShowInTheStatusBarAndGoWithTheButton) {
+    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+    QString error;
+    THalvexButton *run = window_->findToolbarButton("standard toolbar:run the tool", error);
+    ASSERT_NE(run, nullptr) << error.toStdString();
+    EXPECT_EQ(window_->findToolbarButton("Standard Toolbar:1", error), run);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(run, &enter);
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "Run the tool");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(run, &leave);
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "");
+
+    // A button that goes while the mouse is on it leaves no hint behind.
+    QApplication::sendEvent(run, &enter);
+    ASSERT_TRUE(window_->unloadAddin("tools"));
+    settle();
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "");
+}
+
+TEST_F(HostWindowTest, ControlBarShowsOnlyWhileAToolbarHasButtons) {
+    HostControlBar *bar = window_->ControlBar();
+    EXPECT_TRUE(bar->isHidden());
+
+    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window_->loadAddin(kPaletteAddin).Ok());
+    settle();
+    EXPECT_FALSE(bar->isHidden());
+    ASSERT_EQ(bar->visiblePanels().size(), 2);
+    for (const QWidget *panel : bar->visiblePanels())
+        EXPECT_TRUE(bar->rect().contains(panel->geometry())) << "a toolbar sticks out of the bar";
+
+    ASSERT_TRUE(window_->unloadAddin("palette"));
+    settle();
+    EXPECT_EQ(bar->visiblePanels().size(), 1);
+    ASSERT_TRUE(window_->unloadAddin("tools"));
+    settle();
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
+    // The contract lets an add-in remove and free the host's items; the window must not reach
+    // for them afterwards.
+    THToolServices *services = window_->Manager()->ToolServices();
+    for (const char *name : {"mnuAddinsUnload", "mnuEditUndo", "mnuToolsWordWrap"})
+        ASSERT_TRUE(services->RemoveMenu(services->FindMenu(StringToHString(name)))) << name;
+
+    QTest::keyClicks(window_->Editor(), "typed");
+    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window_->unloadAddin("tools"));
+    const std::string menu = menuText();
+    for (const char *name : {"mnuAddinsUnload", "mnuEditUndo", "mnuToolsWordWrap"})
+        EXPECT_EQ(menu.find(name), std::string::npos) << name;
+    EXPECT_NE(menu.find("mnuEditRedo"), std::string::npos);
+}
+
+TEST_F(HostWindowTest, ClosingAChangedDocumentAsksFirst) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    QTest::keyClicks(window_->Editor(), "draft");
+    EXPECT_TRUE(window_->windowTitle().startsWith("Untitled[*]"));
+    EXPECT_TRUE(window_->isWindowModified());
+
+    modal_.pushMessageBoxResult(id::CANCEL);
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+
+    // Yes with an untitled document asks for a name; a cancelled name keeps the window.
+    modal_.pushMessageBoxResult(id::YES);
+    modal_.pushOpenFileCancel();
+    EXPECT_FALSE(window_->close());
+
+    modal_.pushMessageBoxResult(id::YES);
+    modal_.pushOpenFile(path);
+    EXPECT_TRUE(window_->close());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "draft");
+    ASSERT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(boxes()[0], std::to_string(mb::YESNOCANCEL | mb::ICONQUESTION) +
+                              "|Save the changes to Untitled?");
+}
+
+TEST_F(HostWindowTest, OpensAndSavesTextFiles) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("letter.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Dear add-in,\n");
+    }
+    modal_.pushOpenFile(path);
+    click("mnuFileOpen");
+    EXPECT_EQ(window_->Editor()->toPlainText(), "Dear add-in,\n");
+    EXPECT_TRUE(window_->windowTitle().startsWith("letter.txt[*]"));
+
+    window_->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window_->Editor(), "thanks");
+    click("mnuFileSave");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Dear add-in,\nthanks");
+    EXPECT_FALSE(window_->isWindowModified());
+
+    // A file that cannot be read is reported and the document stays.
+    modal_.pushOpenFile(dir.filePath("missing.txt"));
+    modal_.pushMessageBoxResult(id::OK);
+    click("mnuFileOpen");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].starts_with(std::to_string(mb::OK | mb::ICONERROR) +
+                                       "|Cannot open file " +
+                                       dir.filePath("missing.txt").toStdString()));
+    EXPECT_EQ(window_->documentPath(), path);
+}
+
+} // namespace
+
+} // namespace hosttest

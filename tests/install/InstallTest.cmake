@@ -1,0 +1,102 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -P InstallTest.cmake with BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, CXX_COMPILER,
+# LAUNCHER, CONSUMER_FLAGS, VERSION, LIBDIR (see CMakeLists.txt). Each step stops the test with
+# what it ran and what that said.
+set(prefix ${WORK_DIR}/prefix)
+set(config_dir ${prefix}/${LIBDIR}/cmake/HalvexAddinManager)
+set(tools_addin ${WORK_DIR}/tools/libtools.so)
+
+# step(<what> <command>... [FAIL]): runs the command; FAIL expects it to fail. The output is
+# left in step_output.
+function(step what)
+  set(command ${ARGN})
+  set(expect_failure OFF)
+  if("FAIL" IN_LIST command)
+    list(REMOVE_ITEM command FAIL)
+    set(expect_failure ON)
+  endif()
+  execute_process(COMMAND ${command}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(expect_failure AND result EQUAL 0)
+    message(FATAL_ERROR "${what}: succeeded, but must fail\n${command}\n${output}")
+  elseif(NOT expect_failure AND NOT result EQUAL 0)
+    message(FATAL_ERROR "${what}: failed (${result})\n${command}\n${output}")
+  endif()
+  message(STATUS "${what}: done")
+  set(step_output "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_in what text)
+  foreach(part ${ARGN})
+    string(FIND "${text}" "${part}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what}: \"${part}\" is missing from\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+step("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+foreach(file
+    bin/halvex-plugin-wizard bin/halvex-plugin-gen bin/halvex-addin-host
+    ${LIBDIR}/libhalvexwizard.so ${LIBDIR}/libhalvexaddin.so ${LIBDIR}/halvex/addins
+    include/halvex/HalvexAddinManagerRoot.h include/halvex/HalvexAddinManagerShared.h
+    include/halvex/ShowPluginWizard.h include/halvex-runtime/addin/AddinManager.h
+    include/halvex-runtime/platform/Menus.h include/halvex-runtime/controls/HalvexButton.h
+    share/halvex/pascal/HalvexAddinManagerShared.pas share/halvex/pascal/HalvexButton.pas
+    share/applications/halvex-plugin-wizard.desktop share/doc/Halvex/help/index.html
+    share/doc/Halvex/help/10.html
+    ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfig.cmake
+    ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfigVersion.cmake)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "the installation lacks ${file}")
+  endif()
+endforeach()
+# Installed programs find the installed libraries, not the build's.
+find_program(readelf readelf)
+if(readelf)
+  step("read the host's library path" ${readelf} -d ${prefix}/bin/halvex-addin-host)
+  expect_in("library path of halvex-addin-host" "${step_output}" "RUNPATH" "[$ORIGIN/")
+endif()
+
+set(configure_options -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+if(LAUNCHER)
+  list(APPEND configure_options -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
+endif()
+
+# The example add-in, exactly as its author builds it against an installation.
+step("configure the Tools add-in" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/addins/tools
+  -B ${WORK_DIR}/tools ${configure_options} -DCMAKE_BUILD_TYPE=Release)
+file(STRINGS ${WORK_DIR}/tools/CMakeCache.txt found REGEX "^HalvexAddinManager_DIR:")
+expect_in("the package the add-in found" "${found}" "=${config_dir}")
+step("build the Tools add-in" ${CMAKE_COMMAND} --build ${WORK_DIR}/tools)
+step("install the Tools add-in" ${CMAKE_COMMAND} --install ${WORK_DIR}/tools)
+
+# A version the package must refuse, and the one it is.
+step("ask for version 99" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer
+  -B ${WORK_DIR}/refused ${configure_options} -DWANTED_VERSION=99 FAIL)
+expect_in("asking for version 99" "${step_output}" "HalvexAddinManager" "99" "${VERSION}")
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" this_version "${VERSION}")
+step("configure a host on the runtime target" ${CMAKE_COMMAND}
+  -S ${SOURCE_DIR}/tests/install/consumer -B ${WORK_DIR}/consumer ${configure_options}
+  -DWANTED_VERSION=${this_version} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+step("build the host on the runtime target" ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
+
+# The add-in in the small host: its items, a click, and nothing left after unloading.
+step("run the add-in in the small host" ${WORK_DIR}/consumer/consumer-host ${tools_addin})
+expect_in("the small host" "${step_output}"
+  "loaded tools\n"
+  "item mnuToolsRun\n"
+  "box: Tools Plugin 2\n\nThe tool ran (run 1).\n"
+  "toolbar Standard Toolbar: 3 buttons\n"
+  "unloaded tools: 0 items, 0 buttons left\n")
+
+# The add-in in the installed host, which finds it in its default add-in directory.
+step("run the add-in in the installed host" ${prefix}/bin/halvex-addin-host --headless
+  --print-addins --click mnuToolsRun --unload tools --print-addins)
+expect_in("the installed host" "${step_output}"
+  "add-ins\n  tools \"${prefix}/${LIBDIR}/halvex/addins/libtools.so\"\n"
+  "  The tool ran (run 1).\n"
+  "add-ins\n")
