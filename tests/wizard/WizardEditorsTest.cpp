@@ -32,7 +32,7 @@ class WizardButtons : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        walkTo(TPluginWizard::kButtons);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
     }
     QListWidget *list() { return child<QListWidget>("lstButtons"); }
     int previewCount() {
@@ -126,7 +126,7 @@ TEST_F(WizardButtons, ThreeButtonsStandInARowAndADeletionLeavesAGapTheNextAddClo
     EXPECT_EQ(list()->count(), 3);
     EXPECT_TRUE(list()->selectedItems().isEmpty()) << "a new entry is not selected";
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     services.pushMessageBoxResult(halvex::id::YES);
     click("Button4");
     EXPECT_EQ(previewButton("btnA"), nullptr);
@@ -155,17 +155,17 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
     child<QLineEdit>("Edit2")->setText(QStringLiteral("File Toolbar"));
     addButton(QStringLiteral("btnSave"));
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QStringLiteral("btnOpen"));
     EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 0);
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
     EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("Standard Toolbar"));
 
     QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("Open a file"));
-    clickEntry("lstButtons", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("File Toolbar"));
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QStringLiteral("Open a file"));
     EXPECT_EQ(previewButton("btnOpen")->Hint(), QStringLiteral("Open a file"));
 
@@ -215,7 +215,7 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
 TEST_F(WizardButtons, NameFieldRenamesOnlyToAValidUnusedName) {
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     QPointer<halvex::THalvexButton> button = previewButton("btnOpen");
     auto *name = child<QLineEdit>("Edit1");
 
@@ -240,7 +240,7 @@ TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
     click("Button4"); // nothing selected: no question
     EXPECT_TRUE(messages().empty());
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     services.pushMessageBoxResult(halvex::id::NO);
     click("Button4");
     ASSERT_EQ(messages().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
 TEST_F(WizardButtons, DeletingOneOfSeveralSelectsNoNeighbourAndLeavesItUntouched) {
     addButton(QStringLiteral("btnA"));
     addButton(QStringLiteral("btnB"));
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("hint of A"));
     services.pushMessageBoxResult(halvex::id::YES);
     click("Button4");
@@ -301,7 +301,7 @@ TEST_F(WizardButtons, PreviewButtonsAreOwnedByTheFormAndGoWithIt) {
 TEST_F(WizardButtons, BothListsShowOneLineOfSixteenPixelsPerEntry) {
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuEdit"));
     for (QListWidget *l : {list(), child<QListWidget>("lstMenus")}) {
@@ -318,7 +318,7 @@ class WizardMenus : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        walkTo(TPluginWizard::kMenus);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
     }
     QListWidget *list() { return child<QListWidget>("lstMenus"); }
     halvex::TMenuDefinition record(int i) { return form->description().lstMenus.at(i); }
@@ -369,7 +369,7 @@ TEST_F(WizardMenus, DefaultEmptyOrCancelledAnswerAddsNothing) {
 TEST_F(WizardMenus, SelectionFillsTheFieldsAndEditsActOnTheRecord) {
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuEdit"));
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     EXPECT_EQ(child<QLineEdit>("Edit7")->text(), QStringLiteral("mnuEdit"));
     EXPECT_EQ(child<QLineEdit>("Edit6")->text(), QStringLiteral("Edit"));
     EXPECT_EQ(child<QLineEdit>("Edit5")->text(), QStringLiteral("Edit Menu"));
@@ -391,15 +391,15 @@ TEST_F(WizardMenus, SelectionFillsTheFieldsAndEditsActOnTheRecord) {
     EXPECT_EQ(r.Position, -3);
     EXPECT_EQ(halvex::fixedText(record(0).Name), "mnuFile") << "the other record is untouched";
 
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), 0);
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), -3);
 }
 
 TEST_F(WizardMenus, TypedBlanksAreDroppedFromTheNameButPastedOnesStay) {
     addMenu(QStringLiteral("mnuFile"));
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     auto *name = child<QLineEdit>("Edit7");
     name->setFocus();
     name->selectAll();
@@ -429,14 +429,14 @@ TEST_F(WizardMenus, OverlongTextIsCutToTheFieldOnACharacterBoundary) {
     EXPECT_EQ(QString::fromStdString(name), longName.left(longName.size() - 1));
     EXPECT_EQ(r.Name[255], '\0');
 
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     child<QLineEdit>("Edit5")->setText(QString(300, QLatin1Char('h')));
     EXPECT_EQ(halvex::fixedText(record(0).Hint), std::string(255, 'h'));
 }
 
 TEST_F(WizardMenus, DeleteAsksAndLeavesListAndFieldsEmpty) {
     addMenu(QStringLiteral("mnuFile"));
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     services.pushMessageBoxResult(halvex::id::NO);
     click("Button8");
     EXPECT_EQ(list()->count(), 1);
@@ -461,20 +461,20 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    clickEntry("lstButtons", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     child<QLineEdit>("Edit3")->setText(QStringLiteral("Save it"));
     child<QSpinBox>("SpinEdit1")->setValue(7);
     child<QLineEdit>("Edit2")->setText(QStringLiteral("Files"));
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
     addMenu(QStringLiteral("mnuTools"));
     addMenu(QStringLiteral("mnuRun"));
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     child<QLineEdit>("Edit4")->setText(QStringLiteral("mnuTools"));
     child<QSpinBox>("SpinEdit2")->setValue(2);
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
     const QString unit = dir.filePath(QStringLiteral("ToolsAddin.pas"));
     child<QLineEdit>("edtFileName")->setText(unit);
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("ToolsProject.dpr")));

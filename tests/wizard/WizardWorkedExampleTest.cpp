@@ -54,22 +54,22 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
     {
         InFolder here(wizardDir.path());
         QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-        walkTo(TPluginWizard::kButtons);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
 
         addButton(QStringLiteral("btnRun"));
-        clickEntry("lstButtons", 0);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
         typeInto(child("Edit3"), QStringLiteral("Run the tool"));
-        walkTo(TPluginWizard::kMenus);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
 
         addMenu(QStringLiteral("mnuTools"));
         addMenu(QStringLiteral("mnuToolsRun"));
-        clickEntry("lstMenus", 0);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
         typeInto(child("SpinEdit2"), QStringLiteral("3"));
-        clickEntry("lstMenus", 1);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
         typeInto(child("Edit6"), QStringLiteral("Run"));
         typeInto(child("Edit5"), QStringLiteral("Run Menu"));
         typeInto(child("Edit4"), QStringLiteral("mnuTools"));
-        walkTo(TPluginWizard::kAdvanced);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::advanced));
 
         typeInto(child("edtSharedUnit"), QStringLiteral("ToolsShared.pas"));
         QTest::mouseClick(child<QCheckBox>("cbCreateShare"), Qt::LeftButton);
@@ -79,7 +79,7 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
         }
         typeInto(child("edtPluginName"), QStringLiteral("Tools Plugin"));
         typeInto(child("SpinEdit3"), QStringLiteral("2"));
-        walkTo(TPluginWizard::kSettings);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
 
         typeInto(child("edtClassName"), QStringLiteral("TToolsPlugin"));
         typeInto(child("edtFileName"), QStringLiteral("ToolsAddin.pas"));
