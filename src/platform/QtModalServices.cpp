@@ -73,7 +73,7 @@ QList<ButtonChoice> buttonsOf(int flags) {
 
 } // namespace
 
-QtModalServices::QtModalServices(HelpHandler help) : m_help(std::move(help)) {}
+QtModalServices::QtModalServices(HelpHandler help) : help_(std::move(help)) {}
 
 std::unique_ptr<QMessageBox> QtModalServices::createMessageBox(QWidget *owner, const QString &text,
                                                                const QString &caption, int flags) {
@@ -168,8 +168,8 @@ std::optional<QString> QtModalServices::openFile(QWidget *owner, const OpenFileR
 }
 
 void QtModalServices::showHelp(QWidget *owner, const QString &helpFile, int topic) {
-    if (m_help)
-        m_help(owner, helpFile, topic);
+    if (help_)
+        help_(owner, helpFile, topic);
 }
 
 QStringList toQtNameFilters(const QString &filter) {

@@ -35,7 +35,7 @@ ButtonListEditor::ButtonListEditor(const Controls &controls, Component &form, QW
     : ListEditor(*controls.list, dialog, services), controls_(controls), form_(form) {}
 
 ButtonListEditor::Entry *ButtonListEditor::entry(int row) const {
-    return dynamic_cast<Entry *>(list_.item(row));
+    return dynamic_cast<Entry *>(list().item(row));
 }
 
 ButtonListEditor::Entry *ButtonListEditor::selectedEntry() const {
@@ -54,8 +54,8 @@ void ButtonListEditor::add() {
     try {
         button->SetName(utf8(*name));
     } catch (const EComponentError &) {
-        services_.messageBox(&dialog_, formText(StringId::SButtonNameTaken), applicationTitle(),
-                             mb::OK);
+        services().messageBox(&dialog(), formText(StringId::SButtonNameTaken), applicationTitle(),
+                              mb::OK);
         return;
     }
     button->setParent(controls_.preview);
@@ -65,8 +65,8 @@ void ButtonListEditor::add() {
     button->show();
 
     THalvexButton *preview = button.release();
-    list_.addItem(new Entry(controls_.toolbar->text(), preview));
-    preview->SetPosition(list_.count() - 1);
+    list().addItem(new Entry(controls_.toolbar->text(), preview));
+    preview->SetPosition(list().count() - 1);
     controls_.preview->adjustToChildren();
 }
 
@@ -134,7 +134,7 @@ void ButtonListEditor::positionChanged() {
 
 std::vector<ButtonDefinition> ButtonListEditor::definitions() const {
     std::vector<ButtonDefinition> result;
-    for (int row = 0; row < list_.count(); ++row) {
+    for (int row = 0; row < list().count(); ++row) {
         const Entry *listed = entry(row);
         if (!listed || !listed->button)
             continue;

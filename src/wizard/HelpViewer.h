@@ -38,9 +38,9 @@ public:
     QString currentTitle() const;
     // The note above the page, empty when none is shown.
     QString note() const;
-    QString helpFile() const { return m_helpFile; }
+    QString helpFile() const { return helpFile_; }
     // Topic numbers of the current help file, ascending.
-    QList<int> topics() const { return m_topics; }
+    QList<int> topics() const { return topics_; }
 
     // The resource folder of a help file, or empty when it is not shipped.
     static QString folderOf(const QString &helpFile);
@@ -57,17 +57,17 @@ private:
     void detach();
     void syncToSource(const QUrl &url);
 
-    QString m_helpFile;
-    QString m_folder;
-    QList<int> m_topics;
-    QPointer<QWidget> m_ownerWindow;
+    QString helpFile_;
+    QString folder_;
+    QList<int> topics_;
+    QPointer<QWidget> ownerWindow_;
 
-    QToolButton *m_back = nullptr;
-    QToolButton *m_forward = nullptr;
-    QToolButton *m_home = nullptr;
-    QLabel *m_note = nullptr;
-    QListWidget *m_contents = nullptr;
-    QTextBrowser *m_browser = nullptr;
+    QToolButton *back_ = nullptr;
+    QToolButton *forward_ = nullptr;
+    QToolButton *home_ = nullptr;
+    QLabel *note_ = nullptr;
+    QListWidget *contents_ = nullptr;
+    QTextBrowser *browser_ = nullptr;
 };
 
 } // namespace halvex

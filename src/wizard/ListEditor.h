@@ -33,16 +33,19 @@ protected:
     // nothing or cancelled.
     std::optional<QString> askNewName(StringId caption, StringId prompt, StringId suggestion) const;
     QListWidgetItem *selectedItem() const;
-
-    QListWidget &list_;
-    QWidget &dialog_;
-    ModalServices &services_;
+    QListWidget &list() const { return list_; }
+    QWidget &dialog() const { return dialog_; }
+    ModalServices &services() const { return services_; }
 
 private:
     virtual StringId deleteQuestion() const = 0;
     // What goes with an entry besides the entry itself.
     virtual void releaseEntry(QListWidgetItem &) {}
     virtual void clearFields() = 0;
+
+    QListWidget &list_;
+    QWidget &dialog_;
+    ModalServices &services_;
 };
 
 } // namespace halvex

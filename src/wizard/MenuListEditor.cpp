@@ -34,7 +34,7 @@ MenuListEditor::MenuListEditor(const Controls &controls, QWidget &dialog, ModalS
     : ListEditor(*controls.list, dialog, services), controls_(controls) {}
 
 MenuListEditor::Entry *MenuListEditor::entry(int row) const {
-    return dynamic_cast<Entry *>(list_.item(row));
+    return dynamic_cast<Entry *>(list().item(row));
 }
 
 MenuListEditor::Entry *MenuListEditor::selectedEntry() const {
@@ -52,7 +52,7 @@ void MenuListEditor::add() {
     added->record = makeMenuDefinition(utf8(*name), utf8(caption), 0,
                                        utf8(caption + QStringLiteral(" Menu")), "");
     added->refreshText();
-    list_.addItem(added.release());
+    list().addItem(added.release());
 }
 
 void MenuListEditor::showSelected() {
@@ -103,7 +103,7 @@ void MenuListEditor::filterNameKey(QChar &key) {
 
 std::vector<TMenuDefinition> MenuListEditor::definitions() const {
     std::vector<TMenuDefinition> result;
-    for (int row = 0; row < list_.count(); ++row) {
+    for (int row = 0; row < list().count(); ++row) {
         if (const Entry *listed = entry(row))
             result.push_back(listed->record);
     }

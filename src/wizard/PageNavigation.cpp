@@ -4,50 +4,50 @@ namespace halvex {
 
 Navigation navigationFor(WizardPage page) {
     // Only the last page offers Finish; the style decides the route, not the buttons.
-    const bool last = page == WizardPage::settings;
-    return {page != WizardPage::style, !last, last, last};
+    const bool last = page == WizardPage::Settings;
+    return {page != WizardPage::Style, !last, last, last};
 }
 
 WizardPage nextPage(WizardPage page, bool simple) {
     switch (page) {
-    case WizardPage::style:
-        return WizardPage::buttons;
-    case WizardPage::buttons:
-        return WizardPage::menus;
-    case WizardPage::menus:
-        return simple ? WizardPage::settings : WizardPage::advanced;
-    case WizardPage::advanced:
-    case WizardPage::settings:
-        return WizardPage::settings;
+    case WizardPage::Style:
+        return WizardPage::Buttons;
+    case WizardPage::Buttons:
+        return WizardPage::Menus;
+    case WizardPage::Menus:
+        return simple ? WizardPage::Settings : WizardPage::Advanced;
+    case WizardPage::Advanced:
+    case WizardPage::Settings:
+        return WizardPage::Settings;
     }
     return page;
 }
 
 WizardPage previousPage(WizardPage page, bool simple) {
     switch (page) {
-    case WizardPage::style:
-    case WizardPage::buttons:
-        return WizardPage::style;
-    case WizardPage::menus:
-        return WizardPage::buttons;
-    case WizardPage::advanced:
-        return WizardPage::menus;
-    case WizardPage::settings:
-        return simple ? WizardPage::menus : WizardPage::advanced;
+    case WizardPage::Style:
+    case WizardPage::Buttons:
+        return WizardPage::Style;
+    case WizardPage::Menus:
+        return WizardPage::Buttons;
+    case WizardPage::Advanced:
+        return WizardPage::Menus;
+    case WizardPage::Settings:
+        return simple ? WizardPage::Menus : WizardPage::Advanced;
     }
     return page;
 }
 
 PageCheck checkOnLeaving(WizardPage page) {
     switch (page) {
-    case WizardPage::buttons:
-        return PageCheck::buttons;
-    case WizardPage::menus:
-        return PageCheck::menus;
-    case WizardPage::advanced:
-        return PageCheck::advanced;
+    case WizardPage::Buttons:
+        return PageCheck::Buttons;
+    case WizardPage::Menus:
+        return PageCheck::Menus;
+    case WizardPage::Advanced:
+        return PageCheck::Advanced;
     default:
-        return PageCheck::none;
+        return PageCheck::None;
     }
 }
 

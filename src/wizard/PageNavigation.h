@@ -6,10 +6,10 @@
 
 namespace halvex {
 
-enum class WizardPage { style = 0, buttons = 1, menus = 2, advanced = 3, settings = 4 };
+enum class WizardPage { Style = 0, Buttons = 1, Menus = 2, Advanced = 3, Settings = 4 };
 
 // The check that Next runs on the page it leaves.
-enum class PageCheck { none, buttons, menus, advanced };
+enum class PageCheck { None, Buttons, Menus, Advanced };
 
 struct Navigation {
     bool previousEnabled = false;

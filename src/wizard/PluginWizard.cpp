@@ -174,16 +174,16 @@ void TPluginWizard::btnNextClick() {
     const WizardPage page = activePage();
     bool complete = true;
     switch (halvex::checkOnLeaving(page)) {
-    case halvex::PageCheck::buttons:
+    case halvex::PageCheck::Buttons:
         complete = ValidateButtons();
         break;
-    case halvex::PageCheck::menus:
+    case halvex::PageCheck::Menus:
         complete = ValidateMenus();
         break;
-    case halvex::PageCheck::advanced:
+    case halvex::PageCheck::Advanced:
         complete = ValidateAdvanced();
         break;
-    case halvex::PageCheck::none:
+    case halvex::PageCheck::None:
         break;
     }
     if (complete)

@@ -34,17 +34,17 @@ constexpr Navigation kMiddle{true, true, false, false};
 constexpr Navigation kLast{true, false, true, true};
 
 const PageRow kRows[] = {
-    {WizardPage::style, true, WizardPage::buttons, WizardPage::style, PageCheck::none, kFirst},
-    {WizardPage::style, false, WizardPage::buttons, WizardPage::style, PageCheck::none, kFirst},
-    {WizardPage::buttons, true, WizardPage::menus, WizardPage::style, PageCheck::buttons, kMiddle},
-    {WizardPage::buttons, false, WizardPage::menus, WizardPage::style, PageCheck::buttons, kMiddle},
-    {WizardPage::menus, true, WizardPage::settings, WizardPage::buttons, PageCheck::menus, kMiddle},
-    {WizardPage::menus, false, WizardPage::advanced, WizardPage::buttons, PageCheck::menus,
+    {WizardPage::Style, true, WizardPage::Buttons, WizardPage::Style, PageCheck::None, kFirst},
+    {WizardPage::Style, false, WizardPage::Buttons, WizardPage::Style, PageCheck::None, kFirst},
+    {WizardPage::Buttons, true, WizardPage::Menus, WizardPage::Style, PageCheck::Buttons, kMiddle},
+    {WizardPage::Buttons, false, WizardPage::Menus, WizardPage::Style, PageCheck::Buttons, kMiddle},
+    {WizardPage::Menus, true, WizardPage::Settings, WizardPage::Buttons, PageCheck::Menus, kMiddle},
+    {WizardPage::Menus, false, WizardPage::Advanced, WizardPage::Buttons, PageCheck::Menus,
      kMiddle},
-    {WizardPage::advanced, false, WizardPage::settings, WizardPage::menus, PageCheck::advanced,
+    {WizardPage::Advanced, false, WizardPage::Settings, WizardPage::Menus, PageCheck::Advanced,
      kMiddle},
-    {WizardPage::settings, true, WizardPage::settings, WizardPage::menus, PageCheck::none, kLast},
-    {WizardPage::settings, false, WizardPage::settings, WizardPage::advanced, PageCheck::none,
+    {WizardPage::Settings, true, WizardPage::Settings, WizardPage::Menus, PageCheck::None, kLast},
+    {WizardPage::Settings, false, WizardPage::Settings, WizardPage::Advanced, PageCheck::None,
      kLast},
 };
 

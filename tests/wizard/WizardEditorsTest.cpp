@@ -32,7 +32,7 @@ class WizardButtons : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     }
     QListWidget *list() { return child<QListWidget>("lstButtons"); }
     int previewCount() {
@@ -301,7 +301,7 @@ TEST_F(WizardButtons, PreviewButtonsAreOwnedByTheFormAndGoWithIt) {
 TEST_F(WizardButtons, BothListsShowOneLineOfSixteenPixelsPerEntry) {
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuEdit"));
     for (QListWidget *l : {list(), child<QListWidget>("lstMenus")}) {
@@ -318,7 +318,7 @@ class WizardMenus : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     }
     QListWidget *list() { return child<QListWidget>("lstMenus"); }
     halvex::TMenuDefinition record(int i) { return form->description().lstMenus.at(i); }
@@ -461,20 +461,20 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     child<QLineEdit>("Edit3")->setText(QStringLiteral("Save it"));
     child<QSpinBox>("SpinEdit1")->setValue(7);
     child<QLineEdit>("Edit2")->setText(QStringLiteral("Files"));
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuTools"));
     addMenu(QStringLiteral("mnuRun"));
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     child<QLineEdit>("Edit4")->setText(QStringLiteral("mnuTools"));
     child<QSpinBox>("SpinEdit2")->setValue(2);
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     const QString unit = dir.filePath(QStringLiteral("ToolsAddin.pas"));
     child<QLineEdit>("edtFileName")->setText(unit);
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("ToolsProject.dpr")));

@@ -249,32 +249,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, WizardCheck, ::testing::ValuesIn(kChecks),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WizardForm, PreviousLeavesAFaultyPageWithoutACheck) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("abc")); // would fail the Menus check
     click("btnPrevious");
-    EXPECT_EQ(form->activePage(), WizardPage::buttons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WizardForm, ACheckRunsAgainWhenItsPageIsLeftAgain) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     click("btnPrevious");
     // Back on Menus, the entry loses its caption; leaving the page checks it again.
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     child<QLineEdit>("Edit6")->clear();
     click("btnNext");
-    EXPECT_EQ(form->activePage(), WizardPage::menus);
+    EXPECT_EQ(form->activePage(), WizardPage::Menus);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("All Menu's must have a caption."));
 }
 
 TEST_F(WizardForm, StyleDecidesTheRouteWhenChangedOnTheFirstPage) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     click("btnPrevious");
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     click("btnNext");
-    EXPECT_EQ(form->activePage(), WizardPage::advanced);
+    EXPECT_EQ(form->activePage(), WizardPage::Advanced);
 }

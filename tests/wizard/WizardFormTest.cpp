@@ -145,7 +145,7 @@ TEST_F(WizardForm, LabelsSitInPlaceAndShowTheirWholeText) {
 }
 
 TEST_F(WizardForm, StartsOnTheStylePageWithTheDefaultAnswers) {
-    EXPECT_EQ(form->activePage(), WizardPage::style);
+    EXPECT_EQ(form->activePage(), WizardPage::Style);
     const halvex::PluginDescription d = form->description();
     const halvex::PluginDescription defaults;
     EXPECT_EQ(d.style, halvex::PluginStyle::Simple);
@@ -180,7 +180,7 @@ TEST_F(WizardForm, StartsOnTheStylePageWithTheDefaultAnswers) {
 
 TEST_F(WizardForm, CheckGroupBoxesEnableTheirFieldsOnlyWhileChecked) {
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::advanced));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
     auto *box = child<halvex::THalvexCheckGroupBox>("cgbName");
     auto *name = child<QLineEdit>("edtPluginName");
     EXPECT_TRUE(box->AutoDisable());
@@ -204,13 +204,13 @@ TEST_F(WizardForm, CheckGroupBoxesEnableTheirFieldsOnlyWhileChecked) {
 
 TEST_F(WizardForm, TabWalksEachPageInItsOwnOrder) {
     const std::vector<std::pair<WizardPage, std::vector<const char *>>> orders = {
-        {WizardPage::buttons,
+        {WizardPage::Buttons,
          {"Button3", "Button4", "lstButtons", "Edit1", "SpinEdit1", "Edit3", "Edit2", "btnNext",
           "btnPrevious", "btnCancel"}},
-        {WizardPage::advanced,
+        {WizardPage::Advanced,
          {"edtSharedUnit", "edtSharedClientClass", "cgbName", "cgbVersion", "edtSharedServer",
           "cbCreateShare", "btnNext", "btnPrevious", "btnCancel"}},
-        {WizardPage::settings,
+        {WizardPage::Settings,
          {"edtFileName", "edtClassName", "edtProjName", "btnPrevious", "btnFinish", "btnCancel"}},
     };
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WizardForm, FinishWithoutAUnitNameStopsBeforeWritingAnything) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     child<QLineEdit>("edtFileName")->clear();
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("P.dpr")));
     click("btnFinish");
@@ -322,7 +322,7 @@ TEST_F(WizardForm, FinishWithoutAUnitNameStopsBeforeWritingAnything) {
 TEST_F(WizardForm, AFailedWriteIsReportedAndTheWizardStaysOpenForAnotherTry) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     const QString unit = dir.filePath(QStringLiteral("Unit1.pas"));
     const QString project = dir.filePath(QStringLiteral("missing/Project1.dpr"));
     child<QLineEdit>("edtFileName")->setText(unit);
@@ -365,7 +365,7 @@ TEST(WizardGuard, AnExceptionFromAHandlerBecomesTheStandardErrorReport) {
     FailingInput services;
     TPluginWizard form(services);
     form.show();
-    form.setActivePage(WizardPage::buttons);
+    form.setActivePage(WizardPage::Buttons);
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
     const auto shown = services.callsOf(FailingInput::CallKind::MessageBox);
     ASSERT_EQ(shown.size(), 1u);
@@ -373,7 +373,7 @@ TEST(WizardGuard, AnExceptionFromAHandlerBecomesTheStandardErrorReport) {
     EXPECT_EQ(shown[0].caption, TPluginWizard::applicationTitle());
     EXPECT_EQ(shown[0].flags, halvex::mb::OK | halvex::mb::ICONERROR);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.activePage(), WizardPage::buttons);
+    EXPECT_EQ(form.activePage(), WizardPage::Buttons);
 }
 
 TEST(WizardTitle, FollowsTheApplicationDisplayNameOnceAProgramSetsIt) {

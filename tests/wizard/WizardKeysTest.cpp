@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WizardForm, EnterOnTheSettingsPageFinishes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     child<QLineEdit>("edtFileName")->setText(dir.filePath(QStringLiteral("Unit1.pas")));
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("Project1.dpr")));
     pressOn(child("edtClassName"), Qt::Key_Return);
@@ -82,7 +82,7 @@ TEST_F(WizardForm, EnterInTheSettingsButtonEditsPressesFinishNotBrowse) {
         ASSERT_TRUE(dir.isValid());
         TearDown(); // a fresh form for each field
         SetUp();
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
         child<QLineEdit>("edtFileName")->setText(dir.filePath(QStringLiteral("Unit1.pas")));
         child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("Project1.dpr")));
         pressOn(child(field), Qt::Key_Return);
@@ -93,24 +93,24 @@ TEST_F(WizardForm, EnterInTheSettingsButtonEditsPressesFinishNotBrowse) {
 }
 
 TEST_F(WizardForm, AFocusedPushButtonTakesEnterForItself) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     services.pushInputCancel();
     pressOn(child("Button3"), Qt::Key_Return);
     EXPECT_EQ(services.countOf(Kind::InputBox), 1);
-    EXPECT_EQ(form->activePage(), WizardPage::buttons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 
     pressOn(child("btnPrevious"), Qt::Key_Return);
-    EXPECT_EQ(form->activePage(), WizardPage::style);
+    EXPECT_EQ(form->activePage(), WizardPage::Style);
     // Previous went out with the first page; Enter now walks on with Next.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(form->activePage(), WizardPage::buttons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 }
 
 TEST_F(WizardForm, ArrivingOnSettingsByKeyboardLeavesEnterWithFinish) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     // Next has the focus and is disabled on arrival; Enter must not fall on Previous.
     pressOn(child("btnNext"), Qt::Key_Return);
-    ASSERT_EQ(form->activePage(), WizardPage::settings);
+    ASSERT_EQ(form->activePage(), WizardPage::Settings);
     EXPECT_EQ(QApplication::focusWidget(), child("btnFinish"));
     EXPECT_TRUE(child<QPushButton>("btnFinish")->isDefault());
 }
@@ -119,11 +119,11 @@ TEST_F(WizardForm, ArrivingOnSettingsByKeyboardLeavesEnterWithFinish) {
 // Keys that must not close or switch
 
 TEST_F(WizardForm, EscDoesNothingAndOnlyCancelOrTheCloseBoxEndTheWizard) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     pressOn(child("Edit3"), Qt::Key_Escape);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->activePage(), WizardPage::buttons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 
     form->close();
     EXPECT_FALSE(form->isVisible());
@@ -138,7 +138,7 @@ TEST_F(WizardForm, EscDoesNothingAndOnlyCancelOrTheCloseBoxEndTheWizard) {
 }
 
 TEST_F(WizardForm, PageSwitchingKeysOfAPageControlDoNotChangeThePage) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Tab, Qt::ControlModifier},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
@@ -148,7 +148,7 @@ TEST_F(WizardForm, PageSwitchingKeysOfAPageControlDoNotChangeThePage) {
     for (const auto &[key, modifiers] : keys) {
         pressOn(child("Edit3"), key, modifiers);
         pressOn(child("lstButtons"), key, modifiers);
-        EXPECT_EQ(form->activePage(), WizardPage::buttons) << key;
+        EXPECT_EQ(form->activePage(), WizardPage::Buttons) << key;
     }
 }
 
@@ -166,14 +166,14 @@ TEST_F(WizardForm, AcceleratorsPressTheirControls) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return child<QRadioButton>("rbSimple")->isChecked(); }));
 
     alt(Qt::Key_N);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::buttons; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Buttons; }));
 
     services.pushInputAnswer(QStringLiteral("btnOpen"));
     alt(Qt::Key_A);
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->description().lstButtons.size() == 1; }));
 
     alt(Qt::Key_N);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::menus; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Menus; }));
     // Alt+A now belongs to the Menus page's Add.
     services.pushInputAnswer(QStringLiteral("mnuFile"));
     alt(Qt::Key_A);
@@ -181,7 +181,7 @@ TEST_F(WizardForm, AcceleratorsPressTheirControls) {
     EXPECT_EQ(form->description().lstButtons.size(), 1u);
 
     alt(Qt::Key_P);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::buttons; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Buttons; }));
     EXPECT_FALSE(services.hadUnexpectedCalls());
 }
 
@@ -226,7 +226,7 @@ TEST_P(WizardF1, OpensTheNearestHelpNumber) {
     const F1Case &c = GetParam();
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(walkTo(c.page));
-    if (WizardPage(c.page) == WizardPage::advanced) {
+    if (WizardPage(c.page) == WizardPage::Advanced) {
         auto *box = child<halvex::THalvexCheckGroupBox>("cgbName");
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space); // enables edtPluginName

@@ -50,13 +50,13 @@ TEST_F(WizardScreenshots, EveryPage) {
 }
 
 TEST_F(WizardScreenshots, ButtonsPageWithThreePreviewButtons) {
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
     addButton(QStringLiteral("btnPrint"));
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     save(QStringLiteral("wizard-buttons-preview.png"));
-    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuR&D"));
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));

@@ -54,12 +54,12 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
     {
         InFolder here(wizardDir.path());
         QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::buttons));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
 
         addButton(QStringLiteral("btnRun"));
         ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
         typeInto(child("Edit3"), QStringLiteral("Run the tool"));
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::menus));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
 
         addMenu(QStringLiteral("mnuTools"));
         addMenu(QStringLiteral("mnuToolsRun"));
@@ -69,7 +69,7 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
         typeInto(child("Edit6"), QStringLiteral("Run"));
         typeInto(child("Edit5"), QStringLiteral("Run Menu"));
         typeInto(child("Edit4"), QStringLiteral("mnuTools"));
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::advanced));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
 
         typeInto(child("edtSharedUnit"), QStringLiteral("ToolsShared.pas"));
         QTest::mouseClick(child<QCheckBox>("cbCreateShare"), Qt::LeftButton);
@@ -79,7 +79,7 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
         }
         typeInto(child("edtPluginName"), QStringLiteral("Tools Plugin"));
         typeInto(child("SpinEdit3"), QStringLiteral("2"));
-        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::settings));
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
 
         typeInto(child("edtClassName"), QStringLiteral("TToolsPlugin"));
         typeInto(child("edtFileName"), QStringLiteral("ToolsAddin.pas"));
