@@ -357,7 +357,8 @@ void THalvexButton::paintEvent(QPaintEvent *) {
 }
 
 void THalvexButton::paintSeparator(QPainter &painter) {
-    // One-pixel etched line at fixed offsets: shadow first, highlight beside it.
+    // A one-pixel etched line at fixed offsets, shadow first, highlight beside it, both of the
+    // same length (qDrawShadeLine would shorten the highlight by a pixel at each end).
     painter.fillRect(rect(), palette().color(QPalette::Button));
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);

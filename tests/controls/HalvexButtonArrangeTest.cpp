@@ -29,6 +29,10 @@ struct RowCase {
     std::vector<QPoint> expected;
 };
 
+void PrintTo(const RowCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ArrangeRowTable : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(ArrangeRowTable, PlacesEachMemberAfterThePreviousOne) {

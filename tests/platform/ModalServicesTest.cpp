@@ -34,6 +34,10 @@ struct MessageBoxCase {
     QMessageBox::StandardButtons buttons;
 };
 
+void PrintTo(const MessageBoxCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class QtMessageBoxTest : public QtModalServicesTest,
                          public ::testing::WithParamInterface<MessageBoxCase> {};
 

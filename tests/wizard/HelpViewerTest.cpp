@@ -46,6 +46,10 @@ struct TopicCase {
     const char *phrase; // something only that page explains
 };
 
+void PrintTo(const TopicCase &c, std::ostream *os) {
+    *os << c.topic << ' ' << c.title;
+}
+
 class HelpTopicTest : public HelpViewerTest, public ::testing::WithParamInterface<TopicCase> {};
 
 TEST_P(HelpTopicTest, OpensThePageOfTheTopicNumber) {
@@ -66,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TopicCase{30, "Menus", "All Menu's must have a caption."},
                       TopicCase{50, "Advanced", "You must specify a shared unit filename."},
                       TopicCase{60, "Settings", "Please select a valid file name."}),
-    [](const auto &info) { return std::to_string(info.param.topic); });
+    [](const auto &info) { return "Topic" + std::to_string(info.param.topic) + info.param.title; });
 
 TEST_F(HelpViewerTest, AnUnknownTopicShowsTheContentsWithANote) {
     for (int topic : {0, 40, 99, -1}) {

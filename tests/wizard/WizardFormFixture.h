@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/HalvexButton.h"
+#include "support/Printers.h"
 #include "support/ScriptedModalServices.h"
 #include "support/TestApplication.h"
 #include "wizard/PluginWizard.h"

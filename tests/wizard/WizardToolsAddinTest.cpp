@@ -1,5 +1,6 @@
-// The worked Interactive example typed into the real form: Finish must write the golden files,
-// and the command-line generator, given the same answers, the same bytes.
+// The Tools add-in (Interactive, two menus, one button, a shared unit) typed into the real
+// form: Finish must write the golden files, and the command-line generator, given the same
+// answers, the same bytes.
 #include "WizardFormFixture.h"
 #include "controls/HalvexGroupBox.h"
 
@@ -48,7 +49,7 @@ const char *const kFiles[][2] = {{"ToolsAddin.pas", "interactive_tools.pas"},
                                  {"ToolsProject.dpr", "project_tools.dpr"},
                                  {"ToolsShared.pas", "shared_tools.pas"}};
 
-TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
+TEST_F(WizardForm, TheToolsAddinWritesTheSameFilesAsTheGeneratorCommand) {
     QTemporaryDir wizardDir;
     ASSERT_TRUE(wizardDir.isValid());
     {
