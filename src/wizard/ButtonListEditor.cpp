@@ -94,21 +94,33 @@ void ButtonListEditor::drawEntry(QPainter &painter, int row, const QRect &rect) 
 }
 
 void ButtonListEditor::nameChanged() {
+    if (Entry *selected = selectedEntry())
+        selected->button->SetCaption(controls_.name->text());
+}
+
+void ButtonListEditor::nameEditingFinished() {
     Entry *selected = selectedEntry();
     if (!selected)
         return;
     THalvexButton *button = selected->button;
-    const QString value = controls_.name->text();
-    button->SetCaption(value);
-    // The name follows only while the text is a name the form would accept; otherwise the
-    // last good name stays, without a message in the middle of typing.
-    const std::string name = utf8(value);
-    if (name == button->Name() || !Component::IsValidIdentifier(name) ||
-        form_.IsNameInUse(name, button))
+    const std::string name = utf8(controls_.name->text());
+    if (name == button->Name())
         return;
-    try {
-        button->SetName(name);
-    } catch (const EComponentError &) {
+    // A button always has a name: the empty one, which components may take, is refused here.
+    bool renamed = Component::IsValidIdentifier(name) && !form_.IsNameInUse(name, button);
+    if (renamed) {
+        try {
+            button->SetName(name);
+        } catch (const EComponentError &) {
+            renamed = false;
+        }
+    }
+    if (!renamed) {
+        // The field goes back first: the message box takes the focus, which ends the editing
+        // again, and that must find nothing left to refuse.
+        controls_.name->setText(fromUtf8(button->Name()));
+        services().messageBox(&dialog(), formText(StringId::SButtonNameTaken), applicationTitle(),
+                              mb::OK);
         return;
     }
     selected->refreshText();

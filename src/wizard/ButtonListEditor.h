@@ -36,7 +36,12 @@ public:
     // Fills the fields from the selected entry.
     void showSelected();
     void drawEntry(QPainter &painter, int row, const QRect &rect) const;
+    // While the user types, the preview shows the text as its caption; the name itself
+    // changes when the editing ends.
     void nameChanged();
+    // Renames the selected button to the field's text when that is a free identifier;
+    // otherwise says so and puts the name in force back into the field.
+    void nameEditingFinished();
     void toolbarChanged();
     void hintChanged();
     void positionChanged();

@@ -41,7 +41,13 @@ TPluginWizard::TPluginWizard(halvex::ModalServices &services, QWidget *parent)
     FormCreate();
 }
 
-TPluginWizard::~TPluginWizard() = default;
+TPluginWizard::~TPluginWizard() {
+    // Tearing the children down moves the focus, and a spin box that loses it reports a value;
+    // no handler may run once the editors are gone.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void TPluginWizard::FormCreate() {
     helpFile_ = QStringLiteral("tamlo.hlp");
@@ -75,6 +81,8 @@ void TPluginWizard::connectHandlers() {
     wire(lstButtons, &QListWidget::itemSelectionChanged, &TPluginWizard::lstButtonsClick);
     wire(lstButtons, &QListWidget::itemClicked, &TPluginWizard::lstButtonsClick);
     wire(Edit1, &QLineEdit::textChanged, &TPluginWizard::Edit1Change);
+    // Focus leaving the field or Enter: the name is checked once, as a whole.
+    wire(Edit1, &QLineEdit::editingFinished, &TPluginWizard::Edit1Exit);
     wire(Edit2, &QLineEdit::textChanged, &TPluginWizard::Edit2Change);
     wire(Edit3, &QLineEdit::textChanged, &TPluginWizard::Edit3Change);
     wire(SpinEdit1, &QSpinBox::valueChanged, &TPluginWizard::SpinEdit1Change);
@@ -260,6 +268,10 @@ void TPluginWizard::lstButtonsDrawItem(QPainter &painter, int index, const QRect
 
 void TPluginWizard::Edit1Change() {
     buttons_->nameChanged();
+}
+
+void TPluginWizard::Edit1Exit() {
+    buttons_->nameEditingFinished();
 }
 
 void TPluginWizard::Edit2Change() {

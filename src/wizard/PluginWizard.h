@@ -91,6 +91,7 @@ public:
     void lstButtonsClick();
     void lstButtonsDrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
     void Edit1Change();
+    void Edit1Exit();
     void Edit2Change();
     void Edit3Change();
     void SpinEdit1Change();

@@ -23,4 +23,12 @@ int TSpinEdit::typedValue() const {
     return std::clamp(typed, minimum(), maximum());
 }
 
+void TSpinEdit::fixup(QString &input) const {
+    QSpinBox::fixup(input);
+    bool ok = false;
+    (void)input.trimmed().toInt(&ok);
+    if (!ok)
+        input = QString::number(minimum() == INT_MIN ? 0 : minimum());
+}
+
 } // namespace halvex

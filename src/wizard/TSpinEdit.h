@@ -16,6 +16,11 @@ public:
     // The value as typed so far, within the limits.
     int typedValue() const;
 
+protected:
+    // A text that is no number when the user leaves the field becomes the number it was read
+    // as while typing, so the field shows what its entry holds instead of an older value.
+    void fixup(QString &input) const override;
+
 signals:
     // Every change of the text, also typing that is no number yet, which valueChanged keeps
     // quiet about.

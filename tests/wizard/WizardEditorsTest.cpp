@@ -1,6 +1,7 @@
 // The button editor with its toolbar preview, the menu editor, and what of both reaches the
 // generated unit.
 #include "WizardFormFixture.h"
+#include "controls/HalvexGroupBox.h"
 #include "generator/Generator.h"
 #include "generator/StringTable.h"
 
@@ -218,21 +219,32 @@ TEST_F(WizardButtons, NameFieldRenamesOnlyToAValidUnusedName) {
     ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     QPointer<halvex::THalvexButton> button = previewButton("btnOpen");
     auto *name = child<QLineEdit>("Edit1");
+    auto enter = [&](const char *text) {
+        name->setText(QString::fromLatin1(text));
+        emit name->editingFinished();
+    };
 
-    name->setText(QStringLiteral("btnLoad"));
+    enter("btnLoad");
     EXPECT_EQ(button->Caption(), QStringLiteral("btnLoad"));
     EXPECT_EQ(button->Name(), "btnLoad");
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("btnLoad"));
+    EXPECT_TRUE(messages().empty());
 
     for (const char *refused : {"btnsave", "Edit1", "1st", "has blank", ""}) {
-        name->setText(QString::fromLatin1(refused));
-        EXPECT_EQ(button->Caption(), QString::fromLatin1(refused));
+        services.clearCalls();
+        enter(refused);
         EXPECT_EQ(button->Name(), "btnLoad") << refused;
+        EXPECT_EQ(name->text(), QStringLiteral("btnLoad")) << refused;
+        EXPECT_EQ(button->Caption(), QStringLiteral("btnLoad")) << refused;
+        ASSERT_EQ(messages().size(), 1u) << refused;
+        EXPECT_EQ(messages()[0].text, kNameTaken);
+        EXPECT_EQ(messages()[0].flags, halvex::mb::OK);
     }
-    name->setText(QStringLiteral("BTNLOAD")); // its own name in other letters
+    services.clearCalls();
+    enter("BTNLOAD"); // its own name in other letters
     EXPECT_EQ(button->Name(), "BTNLOAD");
     EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"BTNLOAD", "btnSave"}));
-    EXPECT_TRUE(messages().empty()) << "no message while typing";
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
@@ -509,3 +521,149 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
               QString::fromStdString(halvex::buildProjectText(expected))
                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
+
+// ---------------------------------------------------------------------------------------------
+// What a field shows when the user leaves it is what the entry holds
+
+namespace {
+
+// Types into the focused field the way a user does: select all, then the keys.
+void retype(QWidget *field, const QString &text) {
+    field->setFocus(Qt::TabFocusReason);
+    QWidget *typed = QApplication::focusWidget();
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(typed, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(typed, text);
+}
+
+} // namespace
+
+TEST_F(WizardForm, AClearedNumberFieldShowsTheNumberItHoldsOnceLeft) {
+    QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
+    addButton(QStringLiteral("btnOpen"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
+    auto *buttonPosition = child<QSpinBox>("SpinEdit1");
+    retype(buttonPosition, QStringLiteral("5"));
+    EXPECT_EQ(form->description().lstButtons[0].Position, 5);
+    retype(buttonPosition, QString());
+    child<QLineEdit>("Edit3")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(buttonPosition->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().lstButtons[0].Position, 0);
+    EXPECT_EQ(previewButton("btnOpen")->Position(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
+    addMenu(QStringLiteral("mnuFile"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
+    auto *menuPosition = child<QSpinBox>("SpinEdit2");
+    retype(menuPosition, QStringLiteral("5"));
+    retype(menuPosition, QString());
+    child<QLineEdit>("Edit5")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(menuPosition->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().lstMenus[0].Position, 0);
+    // A fresh selection shows the same.
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
+    EXPECT_EQ(menuPosition->value(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
+    auto *box = child<halvex::THalvexCheckGroupBox>("cgbVersion");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *version = child<QSpinBox>("SpinEdit3");
+    retype(version, QString());
+    child<QLineEdit>("edtSharedServer")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(version->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().SpinEdit3, 0);
+    click("btnNext");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Version must be greater than 0."));
+}
+
+TEST_F(WizardButtons, TheNameFieldRenamesWhenEditingEndsAndPutsARefusedNameBack) {
+    addButton(QStringLiteral("btnRun"));
+    addButton(QStringLiteral("btnStop"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
+    QPointer<halvex::THalvexButton> button = previewButton("btnStop");
+    auto *name = child<QLineEdit>("Edit1");
+    auto *hint = child<QLineEdit>("Edit3");
+
+    // While typing, only the preview's caption follows; the name in force stays.
+    retype(name, QStringLiteral("btnRun"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnRun"));
+    EXPECT_EQ(button->Name(), "btnStop");
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("btnStop"));
+    EXPECT_TRUE(messages().empty()) << "no message in the middle of typing";
+
+    // Leaving with a taken name: the message, and the name in force back everywhere.
+    hint->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, kNameTaken);
+    EXPECT_EQ(name->text(), QStringLiteral("btnStop"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnStop"));
+    EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"btnRun", "btnStop"}));
+
+    // A name that is no identifier is refused the same way.
+    retype(name, QStringLiteral("my btn"));
+    hint->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text, kNameTaken);
+    EXPECT_EQ(name->text(), QStringLiteral("btnStop"));
+
+    // A free name takes effect on leaving, in the list, the preview and the description.
+    retype(name, QStringLiteral("btnHalt"));
+    hint->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(button->Name(), "btnHalt");
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnHalt"));
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("btnHalt"));
+
+    // Enter ends the editing too (and then presses Next).
+    retype(name, QStringLiteral("btnPause"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"btnRun", "btnPause"}));
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+class WizardListKeys : public WizardForm, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WizardListKeys, TheFramedEntryIsTheSelectedOneAndArrowsSelectLikeAClick) {
+    const bool buttons = std::string(GetParam()) == "lstButtons";
+    ASSERT_NO_FATAL_FAILURE(walkTo(buttons ? WizardPage::Buttons : WizardPage::Menus));
+    auto add = [&](const char *name) {
+        buttons ? addButton(QString::fromLatin1(name)) : addMenu(QString::fromLatin1(name));
+    };
+    auto *list = child<QListWidget>(GetParam());
+    auto *nameField = child<QLineEdit>(buttons ? "Edit1" : "Edit7");
+    auto tabIn = [&] {
+        nameField->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+    };
+
+    add("oneA");
+    tabIn();
+    EXPECT_TRUE(!list->currentItem() || list->currentItem()->isSelected())
+        << "a focus frame on an entry that is not selected";
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectedItems().size(), 1) << "with one entry the arrow selects it";
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(nameField->text(), QStringLiteral("oneA"));
+
+    add("twoB");
+    add("threeC");
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    tabIn();
+    EXPECT_TRUE(!list->currentItem() || list->currentItem()->isSelected());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0) << "the first Down selects the first entry";
+    EXPECT_EQ(nameField->text(), QStringLiteral("oneA"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(nameField->text(), QStringLiteral("twoB"));
+    EXPECT_TRUE(list->currentItem()->isSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WizardListKeys, ::testing::Values("lstButtons", "lstMenus"),
+                         [](const auto &info) { return std::string(info.param); });
