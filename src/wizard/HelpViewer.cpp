@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -69,10 +70,43 @@ HelpViewer *HelpViewer::existingInstance() {
     return theViewer;
 }
 
+namespace {
+
+QPoint centredOn(const QRect &area, const QSize &frame) {
+    return {area.x() + (area.width() - frame.width()) / 2,
+            area.y() + (area.height() - frame.height()) / 2};
+}
+
+} // namespace
+
+QPoint HelpViewer::placeFor(const QRect &owner, const QSize &frame, const QRect &available) {
+    constexpr int kGap = 8;
+    QPoint place;
+    if (owner.isEmpty()) {
+        place = centredOn(available, frame);
+    } else if (owner.x() + owner.width() + kGap + frame.width() <=
+               available.x() + available.width()) {
+        place = QPoint(owner.x() + owner.width() + kGap, owner.y());
+    } else if (owner.x() - kGap - frame.width() >= available.x()) {
+        place = QPoint(owner.x() - kGap - frame.width(), owner.y());
+    } else {
+        place = centredOn(owner, frame);
+    }
+    // The title bar first: a window larger than the screen keeps its top-left corner on it.
+    place.setX(std::max(available.x(),
+                        std::min(place.x(), available.x() + available.width() - frame.width())));
+    place.setY(std::max(available.y(),
+                        std::min(place.y(), available.y() + available.height() - frame.height())));
+    return place;
+}
+
 void HelpViewer::showHelp(QWidget *owner, const QString &helpFile, int topic) {
     HelpViewer *viewer = instance();
     viewer->attachTo(owner);
     viewer->openTopic(helpFile, topic);
+    // Placed when it opens; while it stays open it stays where the user put it.
+    if (!viewer->isVisible())
+        viewer->placeBeside(owner ? owner->window() : nullptr);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -281,6 +315,25 @@ void HelpViewer::attachTo(QWidget *owner) {
         window->installEventFilter(this);
     if (wasVisible)
         show();
+}
+
+void HelpViewer::placeBeside(const QWidget *window) {
+    const QScreen *screen = window ? window->screen() : this->screen();
+    if (!screen)
+        return;
+    // A window's frame is known once it is shown; the viewer takes the asking window's.
+    QMargins frameMargins;
+    QRect ownerFrame;
+    if (window && window->isVisible()) {
+        ownerFrame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        frameMargins =
+            QMargins(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
+                     ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
+    }
+    const QSize frame = size().grownBy(frameMargins);
+    // move() places a window by its frame.
+    move(placeFor(ownerFrame, frame, screen->availableGeometry()));
 }
 
 void HelpViewer::detach() {

@@ -42,6 +42,12 @@ public:
     // Topic numbers of the current help file, ascending.
     QList<int> topics() const { return topics_; }
 
+    // Where a window of frame size `frame` opens for an owner window whose frame is `owner`:
+    // beside it, right if there is room, else left, its top at the owner's top; centred on it
+    // when neither side has room; in the middle of the screen without an owner; and in every
+    // case moved wholly onto `available`, the usable part of the screen.
+    static QPoint placeFor(const QRect &owner, const QSize &frame, const QRect &available);
+
     // The resource folder of a help file, or empty when it is not shipped.
     static QString folderOf(const QString &helpFile);
 
@@ -54,6 +60,7 @@ private:
     bool loadHelpFile(const QString &helpFile);
     void showNote(const QString &text);
     void attachTo(QWidget *owner);
+    void placeBeside(const QWidget *window);
     void detach();
     void syncToSource(const QUrl &url);
 
