@@ -9,7 +9,7 @@ packages=(
   rapidjson-dev
   clang libclang-rt-14-dev
   fp-compiler fp-units-rtl
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth x11-utils
 )
 
 missing=()

@@ -26,11 +26,11 @@ public:
         static int argc = 1;
         static char name[] = "halvex-plugin-wizard";
         static char *argv[] = {name, nullptr};
-        m_own = std::make_unique<QApplication>(argc, argv);
+        own_ = std::make_unique<QApplication>(argc, argv);
     }
 
     ~ApplicationScope() {
-        if (m_own)
+        if (own_)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -54,7 +54,7 @@ private:
         return false;
     }
 
-    std::unique_ptr<QApplication> m_own;
+    std::unique_ptr<QApplication> own_;
 };
 
 // The viewer's code lives in this library, which the caller may unload after the call.

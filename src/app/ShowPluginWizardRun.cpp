@@ -21,7 +21,7 @@ bool runPluginWizard(ModalServices &services, char *buffer, std::size_t size) {
     // Owned by nothing but this scope: a fresh form per run, so every run starts from the
     // defaults, and gone again on every way out.
     const auto form = std::make_unique<TPluginWizard>(services);
-    form->setActivePage(TPluginWizard::kStyle);
+    form->setActivePage(WizardPage::Style);
     if (form->exec() != QDialog::Accepted)
         return false;
     const QByteArray name = form->unitFileName().toUtf8();

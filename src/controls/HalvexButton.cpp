@@ -15,8 +15,8 @@ namespace halvex {
 
 namespace {
 
-constexpr int separatorThickness = 6;
-constexpr int glyphSpacing = 4;
+constexpr int kSeparatorThickness = 6;
+constexpr int kGlyphSpacing = 4;
 
 } // namespace
 
@@ -162,7 +162,7 @@ std::vector<QPoint> THalvexButton::ArrangeRow(const std::vector<RowMember> &memb
 
 void THalvexButton::SetWidth(int width) {
     if (style_ == hbVSeperator)
-        width = separatorThickness;
+        width = kSeparatorThickness;
     resize(width, height());
     if (position_ >= 0)
         ArrangeButtons();
@@ -170,7 +170,7 @@ void THalvexButton::SetWidth(int width) {
 
 void THalvexButton::SetHeight(int height) {
     if (style_ == hbHSeperator)
-        height = separatorThickness;
+        height = kSeparatorThickness;
     resize(width(), height);
     if (position_ >= 0)
         ArrangeButtons();
@@ -357,7 +357,8 @@ void THalvexButton::paintEvent(QPaintEvent *) {
 }
 
 void THalvexButton::paintSeparator(QPainter &painter) {
-    // One-pixel etched line at fixed offsets: shadow first, highlight beside it.
+    // A one-pixel etched line at fixed offsets, shadow first, highlight beside it, both of the
+    // same length (qDrawShadeLine would shorten the highlight by a pixel at each end).
     painter.fillRect(rect(), palette().color(QPalette::Button));
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
@@ -384,13 +385,13 @@ void THalvexButton::LayoutContent(QSize buttonSize, QSize glyphSize, QSize textS
     const bool hasGlyph = !glyphSize.isEmpty();
     const bool hasText = !textSize.isEmpty();
     const int total = (hasGlyph ? glyphSize.width() : 0) + (hasText ? textSize.width() : 0) +
-                      (hasGlyph && hasText ? glyphSpacing : 0);
+                      (hasGlyph && hasText ? kGlyphSpacing : 0);
     int x = (buttonSize.width() - total) / 2;
     glyphRect = QRect();
     textRect = QRect();
     if (hasGlyph) {
         glyphRect = QRect(QPoint(x, (buttonSize.height() - glyphSize.height()) / 2), glyphSize);
-        x += glyphSize.width() + (hasText ? glyphSpacing : 0);
+        x += glyphSize.width() + (hasText ? kGlyphSpacing : 0);
     }
     if (hasText)
         textRect = QRect(QPoint(x, (buttonSize.height() - textSize.height()) / 2), textSize);

@@ -59,7 +59,7 @@ void THalvexButtonEdit::ButtonClick() {
 }
 
 void THalvexButtonEdit::Click() {
-    if (overButton && pressOnButton) {
+    if (overButton_ && pressOnButton_) {
         // Shown pressed while the handler runs (it typically opens a modal dialog), released
         // as soon as it returns.
         repaint();
@@ -67,9 +67,9 @@ void THalvexButtonEdit::Click() {
         ButtonClick();
         if (!alive)
             return; // the handler deleted the edit
-        buttonDown = false;
+        buttonDown_ = false;
         repaint();
-    } else if (!pressOnButton) {
+    } else if (!pressOnButton_) {
         emit OnClick();
     }
 }
@@ -91,11 +91,11 @@ void THalvexButtonEdit::paintEvent(QPaintEvent *event) {
     option.rect = r;
     // The button is part of the edit: it shows neither the edit's focus nor its hover.
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    option.state |= (buttonDown && overButton) ? QStyle::State_Sunken : QStyle::State_Raised;
+    option.state |= (buttonDown_ && overButton_) ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
 
     painter.setPen(QPen(palette().color(QPalette::ButtonText), 0));
-    const int shift = buttonDown ? 1 : 0;
+    const int shift = buttonDown_ ? 1 : 0;
     const int y = r.top() + r.height() - 5;
     for (int offset : kDotOffsets)
         painter.drawPoint(r.left() + offset - shift, y);
@@ -124,20 +124,20 @@ void THalvexButtonEdit::focusOutEvent(QFocusEvent *event) {
 
 void THalvexButtonEdit::trackPointer(QPoint widgetPos) {
     const bool over = isOverButton(widgetPos);
-    if (over != overButton && buttonDown)
+    if (over != overButton_ && buttonDown_)
         update(); // the pressed look follows the pointer while the button is held
-    overButton = over;
+    overButton_ = over;
     setCursor(over ? Qt::ArrowCursor : Qt::IBeamCursor);
 }
 
 void THalvexButtonEdit::mousePressEvent(QMouseEvent *event) {
     trackPointer(event->position().toPoint());
-    buttonDown = true;
+    buttonDown_ = true;
     if (event->button() == Qt::LeftButton) {
-        pressOnButton = overButton;
-        suppressClick = false;
+        pressOnButton_ = overButton_;
+        suppressClick_ = false;
     }
-    if (overButton) {
+    if (overButton_) {
         // A press on the button neither moves the caret nor starts a selection.
         event->accept();
         update();
@@ -148,10 +148,10 @@ void THalvexButtonEdit::mousePressEvent(QMouseEvent *event) {
 
 void THalvexButtonEdit::mouseDoubleClickEvent(QMouseEvent *event) {
     trackPointer(event->position().toPoint());
-    buttonDown = true;
+    buttonDown_ = true;
     // The second click of a double click is not another click: one dialog, not two.
-    suppressClick = true;
-    if (overButton) {
+    suppressClick_ = true;
+    if (overButton_) {
         event->accept();
         update();
         return;
@@ -161,7 +161,7 @@ void THalvexButtonEdit::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void THalvexButtonEdit::mouseMoveEvent(QMouseEvent *event) {
     trackPointer(event->position().toPoint());
-    if ((event->buttons() & Qt::LeftButton) && pressOnButton) {
+    if ((event->buttons() & Qt::LeftButton) && pressOnButton_) {
         event->accept();
         return;
     }
@@ -171,19 +171,19 @@ void THalvexButtonEdit::mouseMoveEvent(QMouseEvent *event) {
 void THalvexButtonEdit::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     trackPointer(pos);
-    if (event->button() == Qt::LeftButton && rect().contains(pos) && !suppressClick) {
+    if (event->button() == Qt::LeftButton && rect().contains(pos) && !suppressClick_) {
         const QPointer<THalvexButtonEdit> alive(this);
         Click();
         if (!alive)
             return;
     }
-    const bool wasOnButton = pressOnButton && event->button() == Qt::LeftButton;
+    const bool wasOnButton = pressOnButton_ && event->button() == Qt::LeftButton;
     if (event->button() == Qt::LeftButton) {
-        pressOnButton = false;
-        suppressClick = false;
+        pressOnButton_ = false;
+        suppressClick_ = false;
     }
-    if (buttonDown) {
-        buttonDown = false;
+    if (buttonDown_) {
+        buttonDown_ = false;
         update();
     }
     if (wasOnButton) {

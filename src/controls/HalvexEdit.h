@@ -42,8 +42,8 @@ public:
     }
 
     // State of the mouse, as the painting and the click handling see it.
-    bool FButtonDown() const { return buttonDown; }
-    bool FOverButton() const { return overButton; }
+    bool FButtonDown() const { return buttonDown_; }
+    bool FOverButton() const { return overButton_; }
 
     // Sets the right text margin to the client height, leaving the other margins alone.
     virtual void UpdateMargins();
@@ -79,12 +79,12 @@ private:
     void trackPointer(QPoint widgetPos);
 
     bool FUseEnter = false;
-    bool buttonDown = false;
-    bool overButton = false;
+    bool buttonDown_ = false;
+    bool overButton_ = false;
     // A button click needs both the press and the release over the button; a press that
     // started on the button never turns into a text click or a selection.
-    bool pressOnButton = false;
-    bool suppressClick = false;
+    bool pressOnButton_ = false;
+    bool suppressClick_ = false;
 };
 
 } // namespace halvex

@@ -101,7 +101,7 @@ int TCustomHalvexGroupBox::frameTop() const {
 void TCustomHalvexGroupBox::Click(QPoint widgetPos) {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (checkRect.contains(widgetPos))
+    if (checkRect_.contains(widgetPos))
         SetChecked(!FChecked);
     emit OnClick();
 }
@@ -129,7 +129,7 @@ bool TCustomHalvexGroupBox::event(QEvent *event) {
 
 void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    const int W = captionWidth();
+    const int textWidth = captionWidth();
 
     // An etched frame: a shadow line with a highlight line one pixel right and below it, with
     // slightly rounded corners.
@@ -145,7 +145,7 @@ void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
     painter.restore();
 
     // Clears the frame line behind the caption, whatever the caption's length.
-    painter.fillRect(captionFillRect(W), palette().color(backgroundRole()));
+    painter.fillRect(captionFillRect(textWidth), palette().color(backgroundRole()));
 
     QStyleOptionButton box;
     box.initFrom(this);
@@ -162,15 +162,15 @@ void TCustomHalvexGroupBox::paintEvent(QPaintEvent *) {
     // Drawn literally: an "&" in the caption is shown, not taken as an accelerator marker.
     painter.setPen(palette().color(QPalette::Active, foregroundRole()));
     const QPoint origin = captionOrigin();
-    painter.drawText(QRect(origin, QSize(W + 1, std::max(fontMetrics().height(), 13))),
+    painter.drawText(QRect(origin, QSize(textWidth + 1, std::max(fontMetrics().height(), 13))),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
 
-    checkRect = hitArea(W);
+    checkRect_ = hitArea(textWidth);
 
-    if (focused) {
+    if (focused_) {
         QStyleOptionFocusRect focusFrame;
         focusFrame.initFrom(this);
-        focusFrame.rect = focusFrameRect(W);
+        focusFrame.rect = focusFrameRect(textWidth);
         // Shown however the focus came, not only after a Tab as some styles prefer.
         focusFrame.state |= QStyle::State_KeyboardFocusChange;
         focusFrame.backgroundColor = palette().color(backgroundRole());
@@ -186,19 +186,19 @@ void TCustomHalvexGroupBox::changeEvent(QEvent *event) {
 
 void TCustomHalvexGroupBox::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
-    focused = true;
+    focused_ = true;
     repaint();
 }
 
 void TCustomHalvexGroupBox::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
-    focused = false;
+    focused_ = false;
     repaint();
 }
 
 void TCustomHalvexGroupBox::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
-        pressedInside = true;
+        pressedInside_ = true;
         event->accept();
         return;
     }
@@ -208,8 +208,8 @@ void TCustomHalvexGroupBox::mousePressEvent(QMouseEvent *event) {
 void TCustomHalvexGroupBox::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        const bool click = pressedInside && rect().contains(pos);
-        pressedInside = false;
+        const bool click = pressedInside_ && rect().contains(pos);
+        pressedInside_ = false;
         if (click)
             Click(pos);
         event->accept();
@@ -221,7 +221,7 @@ void TCustomHalvexGroupBox::mouseReleaseEvent(QMouseEvent *event) {
 void TCustomHalvexGroupBox::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         // The first click of the pair has toggled; the second only reports the double click.
-        pressedInside = false;
+        pressedInside_ = false;
         emit OnDblClick();
         event->accept();
         return;
@@ -252,13 +252,13 @@ void TCustomHalvexGroupBox::updateClientMargins() {
 }
 
 void TCustomHalvexGroupBox::updateShortcut() {
-    if (shortcutId != 0) {
-        releaseShortcut(shortcutId);
-        shortcutId = 0;
+    if (shortcutId_ != 0) {
+        releaseShortcut(shortcutId_);
+        shortcutId_ = 0;
     }
     const QKeySequence mnemonic = QKeySequence::mnemonic(FCaption);
     if (!mnemonic.isEmpty())
-        shortcutId = grabShortcut(mnemonic);
+        shortcutId_ = grabShortcut(mnemonic);
 }
 
 THalvexCheckGroupBox::THalvexCheckGroupBox(QWidget *parent) : TCustomHalvexGroupBox(parent) {

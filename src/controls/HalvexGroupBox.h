@@ -46,18 +46,22 @@ public:
 
     // The click hit area of the check box and caption, set by each paint; empty before the
     // first paint, so a click then toggles nothing.
-    QRect FCheckRect() const { return checkRect; }
-    bool FFocused() const { return focused; }
+    QRect FCheckRect() const { return checkRect_; }
+    bool FFocused() const { return focused_; }
 
     void handleMessage(ControlMessage &message) override;
 
-    // Geometry of the caption line, in pixels from the box's top left corner; W is the
+    // Geometry of the caption line, in pixels from the box's top left corner; textWidth is the
     // caption's text width. Fixed numbers so that the box lines up whatever the font.
     static QRect checkBoxRect() { return {5, 2, 13, 13}; }
     static QPoint captionOrigin() { return {22, 2}; }
-    static QRect captionFillRect(int W) { return QRect(QPoint(5, 2), QPoint(W + 25, 14)); }
-    static QRect hitArea(int W) { return QRect(QPoint(5, 2), QPoint(W + 24, 14)); }
-    static QRect focusFrameRect(int W) { return QRect(QPoint(21, 2), QPoint(W + 24, 15)); }
+    static QRect captionFillRect(int textWidth) {
+        return QRect(QPoint(5, 2), QPoint(textWidth + 25, 14));
+    }
+    static QRect hitArea(int textWidth) { return QRect(QPoint(5, 2), QPoint(textWidth + 24, 14)); }
+    static QRect focusFrameRect(int textWidth) {
+        return QRect(QPoint(21, 2), QPoint(textWidth + 24, 15));
+    }
 
     // The caption's text width in the box's font.
     int captionWidth() const;
@@ -90,14 +94,14 @@ private:
     void updateShortcut();
 
     QString FCaption;
-    QRect checkRect; // empty until the first paint
+    QRect checkRect_; // empty until the first paint
     bool FChecked = false;
-    bool focused = false;
+    bool focused_ = false;
     bool FRadioStyle = false;
     int FGroupIndex = 0;
     bool FAutoDisable = false;
-    bool pressedInside = false;
-    int shortcutId = 0;
+    bool pressedInside_ = false;
+    int shortcutId_ = 0;
 };
 
 // The check-box flavour of the group box, as forms place it.

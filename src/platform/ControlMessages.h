@@ -8,8 +8,8 @@ class QWidget;
 namespace halvex {
 
 // The few notifications that the kit's controls send one another or answer on request.
-// They replace the window messages of the platform the controls were first written for,
-// so they travel as plain typed values and never leave the process.
+// They travel as plain typed values between widgets of one process, so a control can ask a
+// sibling of a type it does not know.
 enum class ControlMessageKind {
     // Broadcast by a checked grouped control: wParam = group index, lParam = the sender.
     ButtonPressed,

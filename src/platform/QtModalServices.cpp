@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace halvex {
 
@@ -71,16 +75,62 @@ QList<ButtonChoice> buttonsOf(int flags) {
     }
 }
 
+// Cuts every word wider than maxWidth into pieces that fit, one per line, so that a message
+// box's word wrap can fit a long file name too; everything else stays as it is.
+QString breakLongWords(const QString &text, const QFontMetrics &metrics, int maxWidth) {
+    QString result;
+    result.reserve(text.size());
+    QString word;
+    auto flushWord = [&] {
+        if (metrics.horizontalAdvance(word) <= maxWidth) {
+            result += word;
+        } else {
+            QString piece;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                // A surrogate pair stays whole.
+                const qsizetype length = word[i].isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
+                const QString next = word.mid(i, length);
+                if (!piece.isEmpty() && metrics.horizontalAdvance(piece + next) > maxWidth) {
+                    result += piece + QLatin1Char('\n');
+                    piece.clear();
+                }
+                piece += next;
+                i += length - 1;
+            }
+            result += piece;
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flushWord();
+            result += c;
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return result;
+}
+
 } // namespace
 
-QtModalServices::QtModalServices(HelpHandler help) : m_help(std::move(help)) {}
+QtModalServices::QtModalServices(HelpHandler help) : help_(std::move(help)) {}
 
 std::unique_ptr<QMessageBox> QtModalServices::createMessageBox(QWidget *owner, const QString &text,
                                                                const QString &caption, int flags) {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(caption);
-    box->setText(text);
     box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    // QMessageBox wraps at word boundaries only, and once the text is wider than it lets a box
+    // grow (half the screen, 500 pixels at most) it wraps the text to that width less its
+    // icon and margins. A word wider than that is cut first, with room to spare for both.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        const int wrapWidth = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+        box->setText(breakLongWords(text, label->fontMetrics(), wrapWidth - 100));
+    }
     box->setIcon(iconOf(flags));
     QMessageBox::StandardButtons buttons;
     const QList<ButtonChoice> choices = buttonsOf(flags);
@@ -168,8 +218,8 @@ std::optional<QString> QtModalServices::openFile(QWidget *owner, const OpenFileR
 }
 
 void QtModalServices::showHelp(QWidget *owner, const QString &helpFile, int topic) {
-    if (m_help)
-        m_help(owner, helpFile, topic);
+    if (help_)
+        help_(owner, helpFile, topic);
 }
 
 QStringList toQtNameFilters(const QString &filter) {

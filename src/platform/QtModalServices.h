@@ -35,7 +35,7 @@ public:
                                                              const OpenFileRequest &request);
 
 private:
-    HelpHandler m_help;
+    HelpHandler help_;
 };
 
 // "Pascal File|*.pas" (pairs of description and patterns, patterns separated by ';')

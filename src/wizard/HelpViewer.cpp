@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -69,10 +70,43 @@ HelpViewer *HelpViewer::existingInstance() {
     return theViewer;
 }
 
+namespace {
+
+QPoint centredOn(const QRect &area, const QSize &frame) {
+    return {area.x() + (area.width() - frame.width()) / 2,
+            area.y() + (area.height() - frame.height()) / 2};
+}
+
+} // namespace
+
+QPoint HelpViewer::placeFor(const QRect &owner, const QSize &frame, const QRect &available) {
+    constexpr int kGap = 8;
+    QPoint place;
+    if (owner.isEmpty()) {
+        place = centredOn(available, frame);
+    } else if (owner.x() + owner.width() + kGap + frame.width() <=
+               available.x() + available.width()) {
+        place = QPoint(owner.x() + owner.width() + kGap, owner.y());
+    } else if (owner.x() - kGap - frame.width() >= available.x()) {
+        place = QPoint(owner.x() - kGap - frame.width(), owner.y());
+    } else {
+        place = centredOn(owner, frame);
+    }
+    // The title bar first: a window larger than the screen keeps its top-left corner on it.
+    place.setX(std::max(available.x(),
+                        std::min(place.x(), available.x() + available.width() - frame.width())));
+    place.setY(std::max(available.y(),
+                        std::min(place.y(), available.y() + available.height() - frame.height())));
+    return place;
+}
+
 void HelpViewer::showHelp(QWidget *owner, const QString &helpFile, int topic) {
     HelpViewer *viewer = instance();
     viewer->attachTo(owner);
     viewer->openTopic(helpFile, topic);
+    // Placed when it opens; while it stays open it stays where the user put it.
+    if (!viewer->isVisible())
+        viewer->placeBeside(owner ? owner->window() : nullptr);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -93,65 +127,65 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Halvex Plugin Wizard Help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_back = new QToolButton(this);
-    m_back->setObjectName(QStringLiteral("btnHelpBack"));
-    m_back->setText(tr("&Back"));
-    m_back->setToolTip(tr("Back (Alt+Left)"));
-    m_back->setEnabled(false);
-    m_forward = new QToolButton(this);
-    m_forward->setObjectName(QStringLiteral("btnHelpForward"));
-    m_forward->setText(tr("&Forward"));
-    m_forward->setToolTip(tr("Forward (Alt+Right)"));
-    m_forward->setEnabled(false);
-    m_home = new QToolButton(this);
-    m_home->setObjectName(QStringLiteral("btnHelpContents"));
-    m_home->setText(tr("&Contents"));
-    for (QToolButton *button : {m_back, m_forward, m_home})
+    back_ = new QToolButton(this);
+    back_->setObjectName(QStringLiteral("btnHelpBack"));
+    back_->setText(tr("&Back"));
+    back_->setToolTip(tr("Back (Alt+Left)"));
+    back_->setEnabled(false);
+    forward_ = new QToolButton(this);
+    forward_->setObjectName(QStringLiteral("btnHelpForward"));
+    forward_->setText(tr("&Forward"));
+    forward_->setToolTip(tr("Forward (Alt+Right)"));
+    forward_->setEnabled(false);
+    home_ = new QToolButton(this);
+    home_->setObjectName(QStringLiteral("btnHelpContents"));
+    home_->setText(tr("&Contents"));
+    for (QToolButton *button : {back_, forward_, home_})
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("lblHelpNote"));
-    m_note->setWordWrap(true);
-    m_note->setFrameShape(QFrame::StyledPanel);
-    m_note->setMargin(4);
-    m_note->setStyleSheet(QStringLiteral("QLabel { background: #fff8d0; color: black; }"));
-    m_note->hide();
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblHelpNote"));
+    note_->setWordWrap(true);
+    note_->setFrameShape(QFrame::StyledPanel);
+    note_->setMargin(4);
+    note_->setStyleSheet(QStringLiteral("QLabel { background: #fff8d0; color: black; }"));
+    note_->hide();
 
-    m_contents = new QListWidget(this);
-    m_contents->setObjectName(QStringLiteral("lstHelpContents"));
-    m_browser = new QTextBrowser(this);
-    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
-    m_browser->setOpenExternalLinks(true);
+    contents_ = new QListWidget(this);
+    contents_->setObjectName(QStringLiteral("lstHelpContents"));
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("HelpBrowser"));
+    browser_->setOpenExternalLinks(true);
 
     auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_contents);
-    splitter->addWidget(m_browser);
+    splitter->addWidget(contents_);
+    splitter->addWidget(browser_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({170, 470});
     splitter->setChildrenCollapsible(false);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(m_back);
-    bar->addWidget(m_forward);
-    bar->addWidget(m_home);
+    bar->addWidget(back_);
+    bar->addWidget(forward_);
+    bar->addWidget(home_);
     bar->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(m_note);
+    layout->addWidget(note_);
     layout->addWidget(splitter, 1);
     resize(660, 480);
 
-    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
-    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
-    connect(m_home, &QToolButton::clicked, this, [this] { openContents(m_helpFile); });
-    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::syncToSource);
-    connect(m_contents, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        m_browser->setSource(item->data(Qt::UserRole).toUrl());
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+    connect(home_, &QToolButton::clicked, this, [this] { openContents(helpFile_); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpViewer::syncToSource);
+    connect(contents_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        browser_->setSource(item->data(Qt::UserRole).toUrl());
     });
-    connect(m_contents, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        m_browser->setSource(item->data(Qt::UserRole).toUrl());
+    connect(contents_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        browser_->setSource(item->data(Qt::UserRole).toUrl());
     });
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -166,55 +200,55 @@ HelpViewer::~HelpViewer() {
 }
 
 bool HelpViewer::loadHelpFile(const QString &helpFile) {
-    if (helpFile.compare(m_helpFile, Qt::CaseInsensitive) == 0 && !m_folder.isEmpty())
+    if (helpFile.compare(helpFile_, Qt::CaseInsensitive) == 0 && !folder_.isEmpty())
         return true;
-    m_helpFile = helpFile;
-    m_folder = folderOf(helpFile);
-    m_topics.clear();
-    m_contents->clear();
-    m_browser->clearHistory();
-    if (m_folder.isEmpty())
+    helpFile_ = helpFile;
+    folder_ = folderOf(helpFile);
+    topics_.clear();
+    contents_->clear();
+    browser_->clearHistory();
+    if (folder_.isEmpty())
         return false;
 
-    const QStringList pages = QDir(m_folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+    const QStringList pages = QDir(folder_).entryList({QStringLiteral("*.html")}, QDir::Files);
     for (const QString &page : pages) {
         bool ok = false;
         const int topic = QFileInfo(page).completeBaseName().toInt(&ok);
         if (ok)
-            m_topics << topic;
+            topics_ << topic;
     }
-    std::sort(m_topics.begin(), m_topics.end());
+    std::sort(topics_.begin(), topics_.end());
 
     auto addEntry = [this](const QString &page) {
-        const QString path = m_folder + QLatin1Char('/') + page;
+        const QString path = folder_ + QLatin1Char('/') + page;
         QString title = titleOf(path);
         if (title.isEmpty())
             title = page;
-        auto *item = new QListWidgetItem(title, m_contents);
+        auto *item = new QListWidgetItem(title, contents_);
         item->setData(Qt::UserRole, QUrl(QStringLiteral("qrc") + path));
     };
     addEntry(kContentsPage);
-    for (int topic : std::as_const(m_topics))
+    for (int topic : std::as_const(topics_))
         addEntry(QString::number(topic) + QStringLiteral(".html"));
     return true;
 }
 
 bool HelpViewer::openTopic(const QString &helpFile, int topic) {
     if (!loadHelpFile(helpFile)) {
-        m_browser->clear();
+        browser_->clear();
         showNote(tr("The help file %1 is not available.").arg(helpFile));
         syncToSource({});
         return false;
     }
-    if (!m_topics.contains(topic)) {
-        m_browser->setSource(
-            QUrl(QStringLiteral("qrc") + m_folder + QLatin1Char('/') + kContentsPage));
+    if (!topics_.contains(topic)) {
+        browser_->setSource(
+            QUrl(QStringLiteral("qrc") + folder_ + QLatin1Char('/') + kContentsPage));
         showNote(tr("There is no help topic %1 in %2; here are the contents instead.")
                      .arg(topic)
                      .arg(helpFile));
         return false;
     }
-    m_browser->setSource(QUrl(QStringLiteral("qrc%1/%2.html").arg(m_folder).arg(topic)));
+    browser_->setSource(QUrl(QStringLiteral("qrc%1/%2.html").arg(folder_).arg(topic)));
     showNote({});
     return true;
 }
@@ -224,40 +258,40 @@ void HelpViewer::openContents(const QString &helpFile) {
         showNote(tr("The help file %1 is not available.").arg(helpFile));
         return;
     }
-    m_browser->setSource(QUrl(QStringLiteral("qrc") + m_folder + QLatin1Char('/') + kContentsPage));
+    browser_->setSource(QUrl(QStringLiteral("qrc") + folder_ + QLatin1Char('/') + kContentsPage));
     showNote({});
 }
 
 void HelpViewer::showNote(const QString &text) {
-    m_note->setText(text);
-    m_note->setVisible(!text.isEmpty());
+    note_->setText(text);
+    note_->setVisible(!text.isEmpty());
 }
 
 int HelpViewer::currentTopic() const {
-    return m_browser->source().isEmpty() ? -1 : topicOfUrl(m_browser->source());
+    return browser_->source().isEmpty() ? -1 : topicOfUrl(browser_->source());
 }
 
 QString HelpViewer::currentTitle() const {
-    return m_browser->documentTitle();
+    return browser_->documentTitle();
 }
 
 QString HelpViewer::note() const {
-    return m_note->text();
+    return note_->text();
 }
 
 void HelpViewer::syncToSource(const QUrl &url) {
     // A link followed inside a page leaves the note of an earlier request behind.
-    if (m_note->isVisible() && topicOfUrl(url) >= 0)
+    if (note_->isVisible() && topicOfUrl(url) >= 0)
         showNote({});
-    for (int row = 0; row < m_contents->count(); ++row) {
-        QListWidgetItem *item = m_contents->item(row);
+    for (int row = 0; row < contents_->count(); ++row) {
+        QListWidgetItem *item = contents_->item(row);
         if (item->data(Qt::UserRole).toUrl().path() == url.path()) {
-            const QSignalBlocker blocker(m_contents);
-            m_contents->setCurrentItem(item);
+            const QSignalBlocker blocker(contents_);
+            contents_->setCurrentItem(item);
             break;
         }
     }
-    const QString title = m_browser->documentTitle();
+    const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? tr("Halvex Plugin Wizard Help")
                                    : tr("Halvex Plugin Wizard Help - %1").arg(title));
 }
@@ -268,25 +302,44 @@ void HelpViewer::attachTo(QWidget *owner) {
     QWidget *window = owner ? owner->window() : nullptr;
     if (window == this)
         return;
-    if (window == parentWidget() && window == m_ownerWindow)
+    if (window == parentWidget() && window == ownerWindow_)
         return;
-    if (m_ownerWindow)
-        m_ownerWindow->removeEventFilter(this);
+    if (ownerWindow_)
+        ownerWindow_->removeEventFilter(this);
     const QRect frame = geometry();
     const bool wasVisible = isVisible();
     setParent(window, Qt::Window);
     setGeometry(frame);
-    m_ownerWindow = window;
+    ownerWindow_ = window;
     if (window)
         window->installEventFilter(this);
     if (wasVisible)
         show();
 }
 
+void HelpViewer::placeBeside(const QWidget *window) {
+    const QScreen *screen = window ? window->screen() : this->screen();
+    if (!screen)
+        return;
+    // A window's frame is known once it is shown; the viewer takes the asking window's.
+    QMargins frameMargins;
+    QRect ownerFrame;
+    if (window && window->isVisible()) {
+        ownerFrame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        frameMargins =
+            QMargins(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
+                     ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
+    }
+    const QSize frame = size().grownBy(frameMargins);
+    // move() places a window by its frame.
+    move(placeFor(ownerFrame, frame, screen->availableGeometry()));
+}
+
 void HelpViewer::detach() {
-    if (m_ownerWindow)
-        m_ownerWindow->removeEventFilter(this);
-    m_ownerWindow = nullptr;
+    if (ownerWindow_)
+        ownerWindow_->removeEventFilter(this);
+    ownerWindow_ = nullptr;
     const QRect frame = geometry();
     setParent(nullptr, Qt::Window);
     setGeometry(frame);
@@ -295,7 +348,7 @@ void HelpViewer::detach() {
 
 bool HelpViewer::eventFilter(QObject *watched, QEvent *event) {
     // Closing the asking window closes its help, and the viewer survives that window.
-    if (watched == m_ownerWindow && event->type() == QEvent::Hide && !event->spontaneous())
+    if (watched == ownerWindow_ && event->type() == QEvent::Hide && !event->spontaneous())
         detach();
     return QWidget::eventFilter(watched, event);
 }

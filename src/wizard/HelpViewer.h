@@ -38,9 +38,15 @@ public:
     QString currentTitle() const;
     // The note above the page, empty when none is shown.
     QString note() const;
-    QString helpFile() const { return m_helpFile; }
+    QString helpFile() const { return helpFile_; }
     // Topic numbers of the current help file, ascending.
-    QList<int> topics() const { return m_topics; }
+    QList<int> topics() const { return topics_; }
+
+    // Where a window of frame size `frame` opens for an owner window whose frame is `owner`:
+    // beside it, right if there is room, else left, its top at the owner's top; centred on it
+    // when neither side has room; in the middle of the screen without an owner; and in every
+    // case moved wholly onto `available`, the usable part of the screen.
+    static QPoint placeFor(const QRect &owner, const QSize &frame, const QRect &available);
 
     // The resource folder of a help file, or empty when it is not shipped.
     static QString folderOf(const QString &helpFile);
@@ -54,20 +60,21 @@ private:
     bool loadHelpFile(const QString &helpFile);
     void showNote(const QString &text);
     void attachTo(QWidget *owner);
+    void placeBeside(const QWidget *window);
     void detach();
     void syncToSource(const QUrl &url);
 
-    QString m_helpFile;
-    QString m_folder;
-    QList<int> m_topics;
-    QPointer<QWidget> m_ownerWindow;
+    QString helpFile_;
+    QString folder_;
+    QList<int> topics_;
+    QPointer<QWidget> ownerWindow_;
 
-    QToolButton *m_back = nullptr;
-    QToolButton *m_forward = nullptr;
-    QToolButton *m_home = nullptr;
-    QLabel *m_note = nullptr;
-    QListWidget *m_contents = nullptr;
-    QTextBrowser *m_browser = nullptr;
+    QToolButton *back_ = nullptr;
+    QToolButton *forward_ = nullptr;
+    QToolButton *home_ = nullptr;
+    QLabel *note_ = nullptr;
+    QListWidget *contents_ = nullptr;
+    QTextBrowser *browser_ = nullptr;
 };
 
 } // namespace halvex

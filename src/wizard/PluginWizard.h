@@ -3,31 +3,33 @@
 #include "generator/PluginDescription.h"
 #include "platform/Component.h"
 #include "platform/ModalServices.h"
+#include "wizard/PageNavigation.h"
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QCheckBox;
 class QKeyEvent;
-class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 class QLineEdit;
 
 namespace halvex {
+class ButtonListEditor;
+class MenuListEditor;
 class THalvexButton;
 class THalvexButtonEdit;
 class THalvexCheckGroupBox;
 class TAutoSizePanel;
 class TControlBar;
+class TSpinEdit;
 } // namespace halvex
 
 // The open-file dialog's settings. One instance serves the three browse buttons and keeps the
@@ -38,9 +40,13 @@ public:
     halvex::OpenFileRequest request;
 };
 
-// The wizard form of the module MainUnit: five pages of questions about a new add-in, walked
-// with Previous and Next; Finish writes the generated sources. The controls are the only store
-// of the answers; description() reads them into the generator's plain value.
+// The wizard form: five pages of questions about a new add-in, walked with Previous and Next;
+// Finish writes the generated sources. The controls are the only store of the answers;
+// description() reads them into the generator's plain value.
+//
+// The handlers keep the names of the controls and events they serve. The two list editors
+// do the work of the Buttons and Menus pages, the page rules live in PageNavigation, and the
+// placing of every control in PluginWizardLayout.cpp.
 //
 // The form owns, as components, its preview buttons, the open-file settings `od` and the
 // add-in manager placeholder; every widget is also reachable by its objectName.
@@ -48,8 +54,6 @@ class TPluginWizard : public QDialog, public halvex::Component {
     Q_OBJECT
 
 public:
-    enum PageIndex { kStyle = 0, kButtons = 1, kMenus = 2, kAdvanced = 3, kSettings = 4 };
-
     explicit TPluginWizard(halvex::ModalServices &services, QWidget *parent = nullptr);
     ~TPluginWizard() override;
 
@@ -58,23 +62,13 @@ public:
     QString unitFileName() const;
     QString helpFile() const { return helpFile_; }
 
-    int activePageIndex() const;
+    halvex::WizardPage activePage() const;
+    int activePageIndex() const { return static_cast<int>(activePage()); }
     // Shows a page and sets the navigation buttons to match it.
-    void setActivePage(int index);
+    void setActivePage(halvex::WizardPage page);
 
-    // The state of Previous, Next and Finish for a page and a style, in one place.
-    struct Navigation {
-        bool previousEnabled;
-        bool nextEnabled;
-        bool finishEnabled;
-        bool finishIsDefault; // otherwise Next is the default button
-        bool operator==(const Navigation &) const = default;
-    };
-    static Navigation navigationFor(int page, bool simple);
-    // Where Next and Previous lead: the Simple style has no Advanced page.
-    static int nextPageIndex(int page, bool simple);
-    static int previousPageIndex(int page, bool simple);
-
+    // The property in which a control keeps its help number; 0 or absent means none.
+    static constexpr const char *kHelpContext = "HelpContext";
     // The help number of a control, or of its nearest enclosing control that has one; 0 when
     // none up to the form.
     static int helpContextOf(const QWidget *control);
@@ -97,6 +91,7 @@ public:
     void lstButtonsClick();
     void lstButtonsDrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
     void Edit1Change();
+    void Edit1Exit();
     void Edit2Change();
     void Edit3Change();
     void SpinEdit1Change();
@@ -134,6 +129,7 @@ private:
     void browse(halvex::THalvexButtonEdit *edit, const QString &defaultExtension,
                 const QString &filter);
 
+    // PluginWizardLayout.cpp
     void createForm();
     void createStylePage();
     void createButtonsPage();
@@ -142,15 +138,13 @@ private:
     void createSettingsPage();
     void setTabOrder();
 
-    class ButtonEntry;
-    class MenuEntry;
-    ButtonEntry *selectedButtonEntry() const;
-    MenuEntry *selectedMenuEntry() const;
-    ButtonEntry *buttonEntry(int row) const;
-    MenuEntry *menuEntry(int row) const;
+    void createEditors();
+    void connectHandlers();
 
     halvex::ModalServices &services_;
     QString helpFile_;
+    std::unique_ptr<halvex::ButtonListEditor> buttons_;
+    std::unique_ptr<halvex::MenuListEditor> menus_;
 
     QStackedWidget *PageControl = nullptr;
     QWidget *pgStyle = nullptr;
@@ -176,7 +170,7 @@ private:
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
     QLineEdit *Edit1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
+    halvex::TSpinEdit *SpinEdit1 = nullptr;
     QLineEdit *Edit3 = nullptr;
     QLineEdit *Edit2 = nullptr;
 
@@ -184,7 +178,7 @@ private:
     QPushButton *Button7 = nullptr;
     QPushButton *Button8 = nullptr;
     QLineEdit *Edit6 = nullptr;
-    QSpinBox *SpinEdit2 = nullptr;
+    halvex::TSpinEdit *SpinEdit2 = nullptr;
     QLineEdit *Edit7 = nullptr;
     QLineEdit *Edit5 = nullptr;
     QLineEdit *Edit4 = nullptr;
@@ -196,7 +190,7 @@ private:
     halvex::THalvexCheckGroupBox *cgbName = nullptr;
     QLineEdit *edtPluginName = nullptr;
     halvex::THalvexCheckGroupBox *cgbVersion = nullptr;
-    QSpinBox *SpinEdit3 = nullptr;
+    halvex::TSpinEdit *SpinEdit3 = nullptr;
 
     QLineEdit *edtClassName = nullptr;
     halvex::THalvexButtonEdit *edtFileName = nullptr;

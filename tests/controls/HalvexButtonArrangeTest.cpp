@@ -29,6 +29,10 @@ struct RowCase {
     std::vector<QPoint> expected;
 };
 
+void PrintTo(const RowCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ArrangeRowTable : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(ArrangeRowTable, PlacesEachMemberAfterThePreviousOne) {
@@ -87,7 +91,7 @@ protected:
 
     THalvexButton *make(int position = -1, bool alignTopLeft = false, QWidget *parent = nullptr,
                         Component *owner = nullptr) {
-        auto *b = new THalvexButton(owner ? owner : &owner_, parent ? parent : &panel);
+        auto *b = new THalvexButton(owner ? owner : &buttonOwner, parent ? parent : &panel);
         b->SetAlignTopLeft(alignTopLeft);
         b->SetPosition(position);
         return b;
@@ -100,13 +104,13 @@ protected:
     }
 
     QWidget panel;
-    Component owner_;
+    Component buttonOwner;
 };
 
 TEST_F(ArrangeTest, NewButtonIsOutsideEveryRow) {
     auto *first = make(0);
     first->move(10, 10);
-    auto *b = new THalvexButton(&owner_, &panel);
+    auto *b = new THalvexButton(&buttonOwner, &panel);
     EXPECT_EQ(b->Position(), -1);
     EXPECT_EQ(b->geometry(), QRect(0, 0, 23, 22));
     EXPECT_EQ(b->ButtonStyle(), hbButton);

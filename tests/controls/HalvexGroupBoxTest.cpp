@@ -86,10 +86,10 @@ TEST_F(GroupBoxTest, NewBoxTakesTheFocusByTabAndStartsUnchecked) {
 }
 
 TEST_F(GroupBoxTest, PaintSetsTheHitAreaFromTheCaptionWidth) {
-    const int W = first->captionWidth();
-    ASSERT_GT(W, 0);
+    const int textWidth = first->captionWidth();
+    ASSERT_GT(textWidth, 0);
     first->grab();
-    EXPECT_EQ(first->FCheckRect(), QRect(QPoint(5, 2), QPoint(W + 24, 14)));
+    EXPECT_EQ(first->FCheckRect(), QRect(QPoint(5, 2), QPoint(textWidth + 24, 14)));
 
     // An empty caption still has the 13 x 13 box: (5, 2, 25, 15) with right and bottom excluded.
     first->SetCaption(QString());
@@ -99,7 +99,7 @@ TEST_F(GroupBoxTest, PaintSetsTheHitAreaFromTheCaptionWidth) {
 
 struct HitCase {
     const char *name;
-    bool fromCaptionEnd; // x counts from W + 25, the first column right of the hit area
+    bool fromCaptionEnd; // x counts from textWidth + 25, the first column right of the hit area
     int x;
     int y;
     bool toggles;
@@ -113,8 +113,8 @@ class GroupBoxHitTest : public GroupBoxTest, public ::testing::WithParamInterfac
 
 TEST_P(GroupBoxHitTest, ClickTogglesOnlyInsideTheHitAreaAndAlwaysFocusesAndReports) {
     const HitCase c = GetParam();
-    const int W = first->captionWidth();
-    const QPoint at(c.fromCaptionEnd ? W + 25 + c.x : c.x, c.y);
+    const int textWidth = first->captionWidth();
+    const QPoint at(c.fromCaptionEnd ? textWidth + 25 + c.x : c.x, c.y);
     QSignalSpy clicks(first, &TCustomHalvexGroupBox::OnClick);
     bool checkedWhenClickReported = false;
     QObject::connect(first, &TCustomHalvexGroupBox::OnClick, first,
@@ -291,9 +291,9 @@ TEST_F(GroupBoxTest, AutoDisableSetsDirectChildrenOnly) {
 }
 
 TEST_F(GroupBoxTest, PaintingShowsTheCheckStateAndTheFocusFrame) {
-    const int W = first->captionWidth();
+    const int textWidth = first->captionWidth();
     const QRect box = TCustomHalvexGroupBox::checkBoxRect();
-    const QRect focusFrame = TCustomHalvexGroupBox::focusFrameRect(W);
+    const QRect focusFrame = TCustomHalvexGroupBox::focusFrameRect(textWidth);
 
     const QImage unchecked = first->grab().toImage();
     first->SetChecked(true);
@@ -310,11 +310,11 @@ TEST_F(GroupBoxTest, PaintingShowsTheCheckStateAndTheFocusFrame) {
     ASSERT_FALSE(first->FFocused());
     EXPECT_EQ(first->grab().toImage().copy(rightEdge), checked.copy(rightEdge));
 
-    // Behind the caption the frame line is cleared to the box's colour, right up to W + 26.
+    // Behind the caption the frame line is cleared to the box's colour, right up to textWidth + 26.
     const QColor background = first->palette().color(first->backgroundRole());
     const int frameY = first->frameTop();
-    EXPECT_EQ(QColor(checked.pixel(W + 25, frameY)), background);
-    EXPECT_NE(QColor(checked.pixel(W + 40, frameY)), background);
+    EXPECT_EQ(QColor(checked.pixel(textWidth + 25, frameY)), background);
+    EXPECT_NE(QColor(checked.pixel(textWidth + 40, frameY)), background);
 }
 
 TEST_F(GroupBoxTest, CaptionIsDrawnLiterallyWithoutAccelerator) {
@@ -322,10 +322,10 @@ TEST_F(GroupBoxTest, CaptionIsDrawnLiterallyWithoutAccelerator) {
     second->SetCaption(QStringLiteral("AB"));
     const QImage withAmpersand = first->grab().toImage();
     const QImage without = second->grab().toImage();
-    const int W = first->fontMetrics().horizontalAdvance(QStringLiteral("A&B"));
-    EXPECT_GT(W, second->captionWidth());
+    const int textWidth = first->fontMetrics().horizontalAdvance(QStringLiteral("A&B"));
+    EXPECT_GT(textWidth, second->captionWidth());
     // The "&" takes room of its own: the caption line differs between the two.
-    const QRect caption(22, 2, W, 13);
+    const QRect caption(22, 2, textWidth, 13);
     EXPECT_NE(withAmpersand.copy(caption), without.copy(caption));
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -164,6 +165,31 @@ struct NameCase {
     bool accepted;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << '"' << c.name << (c.accepted ? "\" accepted" : "\" refused");
+}
+
+// "Accepts_btnSave", "Refuses_a_20b", "Accepts_Empty": the name with each byte that is no
+// letter or digit written as an underscore and its hexadecimal code.
+std::string nameCaseLabel(const ::testing::TestParamInfo<NameCase> &info) {
+    std::string label = info.param.accepted ? "Accepts_" : "Refuses_";
+    const std::string name = info.param.name;
+    if (name.empty())
+        return label + "Empty";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80 && std::isalnum(u)) {
+            label += c;
+        } else {
+            label += '_';
+            label += kHex[u >> 4];
+            label += kHex[u & 0xF];
+        }
+    }
+    return label;
+}
+
 class ComponentNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ComponentNames, OnlyIdentifiersUnusedByTheOwnerAreAccepted) {
@@ -190,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"btnopen", false}, NameCase{"BTNOPEN", false},
                       NameCase{"1abc", false}, NameCase{"a b", false}, NameCase{"a-b", false},
                       NameCase{"Caf\xC3\xA9", false}, NameCase{"edit1", false},
-                      NameCase{"LSTBUTTONS", false}));
+                      NameCase{"LSTBUTTONS", false}),
+    nameCaseLabel);
 
 TEST(ComponentNamesMisc, EmptyNamesNeverClashAndUnownedNamesAreFree) {
     Component owner;

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,6 +37,10 @@ struct MessageBoxCase {
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
 };
+
+void PrintTo(const MessageBoxCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class QtMessageBoxTest : public QtModalServicesTest,
                          public ::testing::WithParamInterface<MessageBoxCase> {};
@@ -74,6 +82,34 @@ TEST_P(QtMessageBoxTest, AnswersWithTheResultOfTheKeyOrButton) {
                                            QStringLiteral("Caption"), c.flags);
     EXPECT_TRUE(seen);
     EXPECT_EQ(result, c.expected);
+}
+
+TEST_F(QtModalServicesTest, ALongMessageWrapsInsideTheBoxAndTheScreen) {
+    QWidget owner;
+    owner.show();
+    // A file name far wider than any screen, with nowhere a word could break.
+    const QString name =
+        QStringLiteral("/nonexistent/") + QString(300, QLatin1Char('W')) + QStringLiteral(".pas");
+    const QString text = QStringLiteral("Cannot create file ") + name;
+    bool seen = false;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The label wraps between words; every word fits it, and the box fits the screen.
+        const QFontMetrics metrics(label->font());
+        for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s"))))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << word.toStdString();
+        EXPECT_TRUE(owner.screen()->availableGeometry().contains(box->geometry()));
+        // Only line breaks were added.
+        EXPECT_EQ(QString(label->text()).remove(QLatin1Char('\n')), text);
+        box->accept();
+    });
+    QtModalServices services;
+    services.messageBox(&owner, text, QStringLiteral("Caption"), mb::OK | mb::ICONERROR);
+    EXPECT_TRUE(seen);
 }
 
 const QMessageBox::StandardButtons kOk = QMessageBox::Ok;

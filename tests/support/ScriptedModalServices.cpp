@@ -5,62 +5,62 @@
 namespace halvex {
 
 void ScriptedModalServices::pushMessageBoxResult(int idResult) {
-    m_messageBoxResults.push_back(idResult);
+    messageBoxResults_.push_back(idResult);
 }
 
 void ScriptedModalServices::pushInputAnswer(const QString &text) {
-    m_inputAnswers.emplace_back(text);
+    inputAnswers_.emplace_back(text);
 }
 
 void ScriptedModalServices::pushInputCancel() {
-    m_inputAnswers.emplace_back(std::nullopt);
+    inputAnswers_.emplace_back(std::nullopt);
 }
 
 void ScriptedModalServices::pushOpenFile(const QString &fullPath) {
-    m_openFileAnswers.emplace_back(fullPath);
+    openFileAnswers_.emplace_back(fullPath);
 }
 
 void ScriptedModalServices::pushOpenFileCancel() {
-    m_openFileAnswers.emplace_back(std::nullopt);
+    openFileAnswers_.emplace_back(std::nullopt);
 }
 
 std::vector<ScriptedModalServices::Call> ScriptedModalServices::callsOf(CallKind kind) const {
     std::vector<Call> result;
-    std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(result),
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(result),
                  [kind](const Call &call) { return call.kind == kind; });
     return result;
 }
 
 int ScriptedModalServices::countOf(CallKind kind) const {
-    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
                                           [kind](const Call &call) { return call.kind == kind; }));
 }
 
 bool ScriptedModalServices::hadUnexpectedCalls() const {
-    return std::any_of(m_calls.begin(), m_calls.end(),
+    return std::any_of(calls_.begin(), calls_.end(),
                        [](const Call &call) { return call.unexpected; });
 }
 
 std::vector<ScriptedModalServices::Call> ScriptedModalServices::unexpectedCalls() const {
     std::vector<Call> result;
-    std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(result),
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(result),
                  [](const Call &call) { return call.unexpected; });
     return result;
 }
 
 int ScriptedModalServices::pendingAnswers() const {
-    return static_cast<int>(m_messageBoxResults.size() + m_inputAnswers.size() +
-                            m_openFileAnswers.size());
+    return static_cast<int>(messageBoxResults_.size() + inputAnswers_.size() +
+                            openFileAnswers_.size());
 }
 
 const ScriptedModalServices::Call &ScriptedModalServices::record(Call call) {
-    m_calls.push_back(std::move(call));
+    calls_.push_back(std::move(call));
     // Hand the hook a copy: it may call back into this object and grow the vector.
     if (onCall) {
-        const Call copy = m_calls.back();
+        const Call copy = calls_.back();
         onCall(copy);
     }
-    return m_calls.back();
+    return calls_.back();
 }
 
 int ScriptedModalServices::messageBox(QWidget *owner, const QString &text, const QString &caption,
@@ -71,12 +71,12 @@ int ScriptedModalServices::messageBox(QWidget *owner, const QString &text, const
     call.text = text;
     call.caption = caption;
     call.flags = flags;
-    if (m_messageBoxResults.empty()) {
+    if (messageBoxResults_.empty()) {
         call.unexpected = true;
         call.result = id::OK;
     } else {
-        call.result = m_messageBoxResults.front();
-        m_messageBoxResults.pop_front();
+        call.result = messageBoxResults_.front();
+        messageBoxResults_.pop_front();
     }
     return record(std::move(call)).result;
 }
@@ -89,12 +89,12 @@ QString ScriptedModalServices::inputBox(QWidget *owner, const QString &caption,
     call.caption = caption;
     call.prompt = prompt;
     call.initial = initial;
-    if (m_inputAnswers.empty()) {
+    if (inputAnswers_.empty()) {
         call.unexpected = true;
         call.answer = initial;
     } else {
-        call.answer = m_inputAnswers.front().value_or(initial);
-        m_inputAnswers.pop_front();
+        call.answer = inputAnswers_.front().value_or(initial);
+        inputAnswers_.pop_front();
     }
     return record(std::move(call)).answer;
 }
@@ -105,11 +105,11 @@ std::optional<QString> ScriptedModalServices::openFile(QWidget *owner,
     call.kind = CallKind::OpenFile;
     call.owner = owner;
     call.request = request;
-    if (m_openFileAnswers.empty()) {
+    if (openFileAnswers_.empty()) {
         call.unexpected = true;
     } else {
-        call.chosenFile = m_openFileAnswers.front();
-        m_openFileAnswers.pop_front();
+        call.chosenFile = openFileAnswers_.front();
+        openFileAnswers_.pop_front();
     }
     return record(std::move(call)).chosenFile;
 }

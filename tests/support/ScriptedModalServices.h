@@ -52,14 +52,14 @@ public:
     // "dialog" is up.
     std::function<void(const Call &)> onCall;
 
-    const std::vector<Call> &calls() const { return m_calls; }
+    const std::vector<Call> &calls() const { return calls_; }
     std::vector<Call> callsOf(CallKind kind) const;
     int countOf(CallKind kind) const;
     bool hadUnexpectedCalls() const;
     std::vector<Call> unexpectedCalls() const;
     // Scripted answers no call has taken yet.
     int pendingAnswers() const;
-    void clearCalls() { m_calls.clear(); }
+    void clearCalls() { calls_.clear(); }
 
     int messageBox(QWidget *owner, const QString &text, const QString &caption, int flags) override;
     QString inputBox(QWidget *owner, const QString &caption, const QString &prompt,
@@ -70,10 +70,10 @@ public:
 private:
     const Call &record(Call call);
 
-    std::deque<int> m_messageBoxResults;
-    std::deque<std::optional<QString>> m_inputAnswers;
-    std::deque<std::optional<QString>> m_openFileAnswers;
-    std::vector<Call> m_calls;
+    std::deque<int> messageBoxResults_;
+    std::deque<std::optional<QString>> inputAnswers_;
+    std::deque<std::optional<QString>> openFileAnswers_;
+    std::vector<Call> calls_;
 };
 
 const char *toString(ScriptedModalServices::CallKind kind);

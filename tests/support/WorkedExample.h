@@ -4,8 +4,9 @@
 
 namespace halvex::testing {
 
-// The worked Interactive example, field by field: two menus (one under the other), one button,
-// a shared unit with name and version support. Its files are the golden ones.
+// The Tools add-in of examples/answers/tools-addin.json, field by field: Interactive, two menus
+// (one under the other), one button, a shared unit with name and version support. Its files
+// are the golden ones.
 inline PluginDescription workedExample() {
     PluginDescription d;
     d.style = PluginStyle::Interactive;

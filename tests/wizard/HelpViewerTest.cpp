@@ -2,11 +2,13 @@
 
 #include "platform/QtModalServices.h"
 #include "support/ModalServicesDriver.h"
+#include "support/Printers.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -46,6 +48,10 @@ struct TopicCase {
     const char *phrase; // something only that page explains
 };
 
+void PrintTo(const TopicCase &c, std::ostream *os) {
+    *os << c.topic << ' ' << c.title;
+}
+
 class HelpTopicTest : public HelpViewerTest, public ::testing::WithParamInterface<TopicCase> {};
 
 TEST_P(HelpTopicTest, OpensThePageOfTheTopicNumber) {
@@ -66,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TopicCase{30, "Menus", "All Menu's must have a caption."},
                       TopicCase{50, "Advanced", "You must specify a shared unit filename."},
                       TopicCase{60, "Settings", "Please select a valid file name."}),
-    [](const auto &info) { return std::to_string(info.param.topic); });
+    [](const auto &info) { return "Topic" + std::to_string(info.param.topic) + info.param.title; });
 
 TEST_F(HelpViewerTest, AnUnknownTopicShowsTheContentsWithANote) {
     for (int topic : {0, 40, 99, -1}) {
@@ -189,6 +195,60 @@ TEST_F(HelpViewerTest, OpensAboveAModalWindowAndOutlivesIt) {
     EXPECT_FALSE(viewer->isVisible());
     HelpViewer::showHelp(nullptr, kHelpFile, 30);
     EXPECT_TRUE(viewer->isVisible());
+}
+
+struct PlaceCase {
+    const char *label;
+    QRect owner;
+    QPoint expected;
+};
+
+void PrintTo(const PlaceCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class HelpPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// A 300 x 200 window on a 1280 x 1024 screen whose usable part starts at (0, 24).
+TEST_P(HelpPlaceTest, StandsBesideTheOwnerOrCentredOnItAndWhollyOnTheScreen) {
+    const PlaceCase &c = GetParam();
+    const QRect available(0, 24, 1280, 1000);
+    const QSize frame(300, 200);
+    const QPoint place = HelpViewer::placeFor(c.owner, frame, available);
+    EXPECT_EQ(place, c.expected);
+    EXPECT_TRUE(available.contains(QRect(place, frame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, HelpPlaceTest,
+    ::testing::Values(
+        // Right of the owner, its top at the owner's top, 8 pixels apart.
+        PlaceCase{"RightOfTheOwner", QRect(100, 100, 450, 330), QPoint(558, 100)},
+        // No room on the right: left of it.
+        PlaceCase{"LeftOfTheOwner", QRect(800, 300, 450, 330), QPoint(492, 300)},
+        // Beside but low: pulled up until its bottom is on the screen.
+        PlaceCase{"PulledUpFromTheBottom", QRect(100, 900, 450, 120), QPoint(558, 824)},
+        // No room on either side: centred on the owner.
+        PlaceCase{"CentredOnAWideOwner", QRect(100, 200, 1080, 600), QPoint(490, 400)},
+        // An owner wider than the screen and above it: centred, then pushed onto the screen.
+        PlaceCase{"CentredThenPushedOntoTheScreen", QRect(-1000, -500, 2400, 600), QPoint(50, 24)},
+        // No owner: the middle of the screen.
+        PlaceCase{"NoOwner", QRect(), QPoint(490, 424)}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(HelpViewerTest, OpensBesideTheAskingWindowOnTheScreen) {
+    QWidget owner;
+    owner.resize(441, 304);
+    owner.move(300, 250);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    HelpViewer::showHelp(&owner, kHelpFile, 10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    const QRect available = owner.screen()->availableGeometry();
+    const QRect frame = viewer->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << ::testing::PrintToString(frame);
+    EXPECT_EQ(frame.topLeft(),
+              HelpViewer::placeFor(owner.frameGeometry(), frame.size(), available));
 }
 
 TEST_F(HelpViewerTest, Screenshot) {

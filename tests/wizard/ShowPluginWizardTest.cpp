@@ -120,6 +120,12 @@ protected:
 
 enum class Ending { CancelAtOnce, CloseBoxAtOnce, CancelOnSettings, CloseBoxOnMenus };
 
+void PrintTo(Ending ending, std::ostream *os) {
+    static const char *const kNames[] = {"CancelAtOnce", "CloseBoxAtOnce", "CancelOnSettings",
+                                         "CloseBoxOnMenus"};
+    *os << kNames[static_cast<int>(ending)];
+}
+
 class ShowPluginWizardEndingTest : public ShowPluginWizardTest,
                                    public ::testing::WithParamInterface<Ending> {};
 
@@ -160,7 +166,8 @@ TEST_P(ShowPluginWizardEndingTest, EndingWithoutFinishLeavesTheBufferAndTheFolde
 
 INSTANTIATE_TEST_SUITE_P(Endings, ShowPluginWizardEndingTest,
                          ::testing::Values(Ending::CancelAtOnce, Ending::CloseBoxAtOnce,
-                                           Ending::CancelOnSettings, Ending::CloseBoxOnMenus));
+                                           Ending::CancelOnSettings, Ending::CloseBoxOnMenus),
+                         [](const auto &info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(ShowPluginWizardTest, FinishWithTheDefaultsHandsBackTheUnitFileName) {
     finishWith(QString());

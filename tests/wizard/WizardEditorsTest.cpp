@@ -1,6 +1,7 @@
 // The button editor with its toolbar preview, the menu editor, and what of both reaches the
 // generated unit.
 #include "WizardFormFixture.h"
+#include "controls/HalvexGroupBox.h"
 #include "generator/Generator.h"
 #include "generator/StringTable.h"
 
@@ -32,7 +33,7 @@ class WizardButtons : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        walkTo(TPluginWizard::kButtons);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     }
     QListWidget *list() { return child<QListWidget>("lstButtons"); }
     int previewCount() {
@@ -126,7 +127,7 @@ TEST_F(WizardButtons, ThreeButtonsStandInARowAndADeletionLeavesAGapTheNextAddClo
     EXPECT_EQ(list()->count(), 3);
     EXPECT_TRUE(list()->selectedItems().isEmpty()) << "a new entry is not selected";
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     services.pushMessageBoxResult(halvex::id::YES);
     click("Button4");
     EXPECT_EQ(previewButton("btnA"), nullptr);
@@ -155,17 +156,17 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
     child<QLineEdit>("Edit2")->setText(QStringLiteral("File Toolbar"));
     addButton(QStringLiteral("btnSave"));
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     EXPECT_EQ(child<QLineEdit>("Edit1")->text(), QStringLiteral("btnOpen"));
     EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 0);
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
     EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("Standard Toolbar"));
 
     QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("Open a file"));
-    clickEntry("lstButtons", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("File Toolbar"));
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QString());
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     EXPECT_EQ(child<QLineEdit>("Edit3")->text(), QStringLiteral("Open a file"));
     EXPECT_EQ(previewButton("btnOpen")->Hint(), QStringLiteral("Open a file"));
 
@@ -215,24 +216,35 @@ TEST_F(WizardButtons, SelectionFillsTheFieldsAndEveryFieldActsAtOnce) {
 TEST_F(WizardButtons, NameFieldRenamesOnlyToAValidUnusedName) {
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     QPointer<halvex::THalvexButton> button = previewButton("btnOpen");
     auto *name = child<QLineEdit>("Edit1");
+    auto enter = [&](const char *text) {
+        name->setText(QString::fromLatin1(text));
+        emit name->editingFinished();
+    };
 
-    name->setText(QStringLiteral("btnLoad"));
+    enter("btnLoad");
     EXPECT_EQ(button->Caption(), QStringLiteral("btnLoad"));
     EXPECT_EQ(button->Name(), "btnLoad");
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("btnLoad"));
+    EXPECT_TRUE(messages().empty());
 
     for (const char *refused : {"btnsave", "Edit1", "1st", "has blank", ""}) {
-        name->setText(QString::fromLatin1(refused));
-        EXPECT_EQ(button->Caption(), QString::fromLatin1(refused));
+        services.clearCalls();
+        enter(refused);
         EXPECT_EQ(button->Name(), "btnLoad") << refused;
+        EXPECT_EQ(name->text(), QStringLiteral("btnLoad")) << refused;
+        EXPECT_EQ(button->Caption(), QStringLiteral("btnLoad")) << refused;
+        ASSERT_EQ(messages().size(), 1u) << refused;
+        EXPECT_EQ(messages()[0].text, kNameTaken);
+        EXPECT_EQ(messages()[0].flags, halvex::mb::OK);
     }
-    name->setText(QStringLiteral("BTNLOAD")); // its own name in other letters
+    services.clearCalls();
+    enter("BTNLOAD"); // its own name in other letters
     EXPECT_EQ(button->Name(), "BTNLOAD");
     EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"BTNLOAD", "btnSave"}));
-    EXPECT_TRUE(messages().empty()) << "no message while typing";
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
@@ -240,7 +252,7 @@ TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
     click("Button4"); // nothing selected: no question
     EXPECT_TRUE(messages().empty());
 
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     services.pushMessageBoxResult(halvex::id::NO);
     click("Button4");
     ASSERT_EQ(messages().size(), 1u);
@@ -262,7 +274,7 @@ TEST_F(WizardButtons, DeleteAsksAndNoKeepsEverything) {
 TEST_F(WizardButtons, DeletingOneOfSeveralSelectsNoNeighbourAndLeavesItUntouched) {
     addButton(QStringLiteral("btnA"));
     addButton(QStringLiteral("btnB"));
-    clickEntry("lstButtons", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
     QTest::keyClicks(child<QLineEdit>("Edit3"), QStringLiteral("hint of A"));
     services.pushMessageBoxResult(halvex::id::YES);
     click("Button4");
@@ -301,7 +313,7 @@ TEST_F(WizardButtons, PreviewButtonsAreOwnedByTheFormAndGoWithIt) {
 TEST_F(WizardButtons, BothListsShowOneLineOfSixteenPixelsPerEntry) {
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuEdit"));
     for (QListWidget *l : {list(), child<QListWidget>("lstMenus")}) {
@@ -318,7 +330,7 @@ class WizardMenus : public WizardForm {
 protected:
     void SetUp() override {
         WizardForm::SetUp();
-        walkTo(TPluginWizard::kMenus);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     }
     QListWidget *list() { return child<QListWidget>("lstMenus"); }
     halvex::TMenuDefinition record(int i) { return form->description().lstMenus.at(i); }
@@ -369,7 +381,7 @@ TEST_F(WizardMenus, DefaultEmptyOrCancelledAnswerAddsNothing) {
 TEST_F(WizardMenus, SelectionFillsTheFieldsAndEditsActOnTheRecord) {
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuEdit"));
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     EXPECT_EQ(child<QLineEdit>("Edit7")->text(), QStringLiteral("mnuEdit"));
     EXPECT_EQ(child<QLineEdit>("Edit6")->text(), QStringLiteral("Edit"));
     EXPECT_EQ(child<QLineEdit>("Edit5")->text(), QStringLiteral("Edit Menu"));
@@ -391,15 +403,15 @@ TEST_F(WizardMenus, SelectionFillsTheFieldsAndEditsActOnTheRecord) {
     EXPECT_EQ(r.Position, -3);
     EXPECT_EQ(halvex::fixedText(record(0).Name), "mnuFile") << "the other record is untouched";
 
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), 0);
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     EXPECT_EQ(child<QSpinBox>("SpinEdit2")->value(), -3);
 }
 
 TEST_F(WizardMenus, TypedBlanksAreDroppedFromTheNameButPastedOnesStay) {
     addMenu(QStringLiteral("mnuFile"));
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     auto *name = child<QLineEdit>("Edit7");
     name->setFocus();
     name->selectAll();
@@ -429,14 +441,14 @@ TEST_F(WizardMenus, OverlongTextIsCutToTheFieldOnACharacterBoundary) {
     EXPECT_EQ(QString::fromStdString(name), longName.left(longName.size() - 1));
     EXPECT_EQ(r.Name[255], '\0');
 
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     child<QLineEdit>("Edit5")->setText(QString(300, QLatin1Char('h')));
     EXPECT_EQ(halvex::fixedText(record(0).Hint), std::string(255, 'h'));
 }
 
 TEST_F(WizardMenus, DeleteAsksAndLeavesListAndFieldsEmpty) {
     addMenu(QStringLiteral("mnuFile"));
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     services.pushMessageBoxResult(halvex::id::NO);
     click("Button8");
     EXPECT_EQ(list()->count(), 1);
@@ -461,20 +473,20 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
-    clickEntry("lstButtons", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     child<QLineEdit>("Edit3")->setText(QStringLiteral("Save it"));
     child<QSpinBox>("SpinEdit1")->setValue(7);
     child<QLineEdit>("Edit2")->setText(QStringLiteral("Files"));
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuTools"));
     addMenu(QStringLiteral("mnuRun"));
-    clickEntry("lstMenus", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
     child<QLineEdit>("Edit4")->setText(QStringLiteral("mnuTools"));
     child<QSpinBox>("SpinEdit2")->setValue(2);
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     const QString unit = dir.filePath(QStringLiteral("ToolsAddin.pas"));
     child<QLineEdit>("edtFileName")->setText(unit);
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("ToolsProject.dpr")));
@@ -509,3 +521,149 @@ TEST_F(WizardForm, FinishWritesTheUnitOfTheEditedButtonsAndMenus) {
               QString::fromStdString(halvex::buildProjectText(expected))
                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
+
+// ---------------------------------------------------------------------------------------------
+// What a field shows when the user leaves it is what the entry holds
+
+namespace {
+
+// Types into the focused field the way a user does: select all, then the keys.
+void retype(QWidget *field, const QString &text) {
+    field->setFocus(Qt::TabFocusReason);
+    QWidget *typed = QApplication::focusWidget();
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(typed, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(typed, text);
+}
+
+} // namespace
+
+TEST_F(WizardForm, AClearedNumberFieldShowsTheNumberItHoldsOnceLeft) {
+    QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
+    addButton(QStringLiteral("btnOpen"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
+    auto *buttonPosition = child<QSpinBox>("SpinEdit1");
+    retype(buttonPosition, QStringLiteral("5"));
+    EXPECT_EQ(form->description().lstButtons[0].Position, 5);
+    retype(buttonPosition, QString());
+    child<QLineEdit>("Edit3")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(buttonPosition->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().lstButtons[0].Position, 0);
+    EXPECT_EQ(previewButton("btnOpen")->Position(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
+    addMenu(QStringLiteral("mnuFile"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
+    auto *menuPosition = child<QSpinBox>("SpinEdit2");
+    retype(menuPosition, QStringLiteral("5"));
+    retype(menuPosition, QString());
+    child<QLineEdit>("Edit5")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(menuPosition->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().lstMenus[0].Position, 0);
+    // A fresh selection shows the same.
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
+    EXPECT_EQ(menuPosition->value(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
+    auto *box = child<halvex::THalvexCheckGroupBox>("cgbVersion");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *version = child<QSpinBox>("SpinEdit3");
+    retype(version, QString());
+    child<QLineEdit>("edtSharedServer")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(version->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->description().SpinEdit3, 0);
+    click("btnNext");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Version must be greater than 0."));
+}
+
+TEST_F(WizardButtons, TheNameFieldRenamesWhenEditingEndsAndPutsARefusedNameBack) {
+    addButton(QStringLiteral("btnRun"));
+    addButton(QStringLiteral("btnStop"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
+    QPointer<halvex::THalvexButton> button = previewButton("btnStop");
+    auto *name = child<QLineEdit>("Edit1");
+    auto *hint = child<QLineEdit>("Edit3");
+
+    // While typing, only the preview's caption follows; the name in force stays.
+    retype(name, QStringLiteral("btnRun"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnRun"));
+    EXPECT_EQ(button->Name(), "btnStop");
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("btnStop"));
+    EXPECT_TRUE(messages().empty()) << "no message in the middle of typing";
+
+    // Leaving with a taken name: the message, and the name in force back everywhere.
+    hint->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, kNameTaken);
+    EXPECT_EQ(name->text(), QStringLiteral("btnStop"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnStop"));
+    EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"btnRun", "btnStop"}));
+
+    // A name that is no identifier is refused the same way.
+    retype(name, QStringLiteral("my btn"));
+    hint->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text, kNameTaken);
+    EXPECT_EQ(name->text(), QStringLiteral("btnStop"));
+
+    // A free name takes effect on leaving, in the list, the preview and the description.
+    retype(name, QStringLiteral("btnHalt"));
+    hint->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(button->Name(), "btnHalt");
+    EXPECT_EQ(button->Caption(), QStringLiteral("btnHalt"));
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("btnHalt"));
+
+    // Enter ends the editing too (and then presses Next).
+    retype(name, QStringLiteral("btnPause"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(buttonNames(form->description()), (std::vector<std::string>{"btnRun", "btnPause"}));
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+class WizardListKeys : public WizardForm, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WizardListKeys, TheFramedEntryIsTheSelectedOneAndArrowsSelectLikeAClick) {
+    const bool buttons = std::string(GetParam()) == "lstButtons";
+    ASSERT_NO_FATAL_FAILURE(walkTo(buttons ? WizardPage::Buttons : WizardPage::Menus));
+    auto add = [&](const char *name) {
+        buttons ? addButton(QString::fromLatin1(name)) : addMenu(QString::fromLatin1(name));
+    };
+    auto *list = child<QListWidget>(GetParam());
+    auto *nameField = child<QLineEdit>(buttons ? "Edit1" : "Edit7");
+    auto tabIn = [&] {
+        nameField->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+    };
+
+    add("oneA");
+    tabIn();
+    EXPECT_TRUE(!list->currentItem() || list->currentItem()->isSelected())
+        << "a focus frame on an entry that is not selected";
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectedItems().size(), 1) << "with one entry the arrow selects it";
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(nameField->text(), QStringLiteral("oneA"));
+
+    add("twoB");
+    add("threeC");
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    tabIn();
+    EXPECT_TRUE(!list->currentItem() || list->currentItem()->isSelected());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0) << "the first Down selects the first entry";
+    EXPECT_EQ(nameField->text(), QStringLiteral("oneA"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(nameField->text(), QStringLiteral("twoB"));
+    EXPECT_TRUE(list->currentItem()->isSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WizardListKeys, ::testing::Values("lstButtons", "lstMenus"),
+                         [](const auto &info) { return std::string(info.param); });

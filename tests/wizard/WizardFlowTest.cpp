@@ -152,7 +152,7 @@ const CheckCase kChecks[] = {
     {"ToolbarClearedByDelete", false, 1,
      [](WizardCheck &w) {
          w.addButton("btnOne");
-         w.clickEntry("lstButtons", 0);
+         ASSERT_NO_FATAL_FAILURE(w.clickEntry("lstButtons", 0));
          w.pressDeleteButtonConfirmed();
          // Edit2 was cleared by the deletion, so the next button gets no toolbar.
          w.addButton("btnTwo");
@@ -170,14 +170,14 @@ const CheckCase kChecks[] = {
      [](WizardCheck &w) {
          w.addMenu("abc");     // empty caption
          w.addMenu("mnuFile"); // about to lose its name
-         w.clickEntry("lstMenus", 1);
+         ASSERT_NO_FATAL_FAILURE(w.clickEntry("lstMenus", 1));
          clearText(w.child<QLineEdit>("Edit7"));
      },
      "All Menu's must have a caption."},
     {"MenuWithoutName", false, 2,
      [](WizardCheck &w) {
          w.addMenu("mnuFile");
-         w.clickEntry("lstMenus", 0);
+         ASSERT_NO_FATAL_FAILURE(w.clickEntry("lstMenus", 0));
          clearText(w.child<QLineEdit>("Edit7"));
      },
      "All Menu's must have a name."},
@@ -220,8 +220,9 @@ TEST_P(WizardCheck, NextStopsWithTheFirstFailingTest) {
     const CheckCase &c = GetParam();
     if (c.interactive)
         QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(c.page);
+    ASSERT_NO_FATAL_FAILURE(walkTo(c.page));
     c.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(services.hadUnexpectedCalls());
     services.clearCalls();
 
@@ -230,7 +231,7 @@ TEST_P(WizardCheck, NextStopsWithTheFirstFailingTest) {
     const auto shown = messages();
     if (!c.message) {
         EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(form->activePageIndex(), TPluginWizard::nextPageIndex(c.page, !c.interactive));
+        EXPECT_EQ(form->activePage(), halvex::nextPage(WizardPage(c.page), !c.interactive));
         return;
     }
     ASSERT_EQ(shown.size(), 1u);
@@ -248,32 +249,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, WizardCheck, ::testing::ValuesIn(kChecks),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WizardForm, PreviousLeavesAFaultyPageWithoutACheck) {
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("abc")); // would fail the Menus check
     click("btnPrevious");
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kButtons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WizardForm, ACheckRunsAgainWhenItsPageIsLeftAgain) {
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     click("btnPrevious");
     // Back on Menus, the entry loses its caption; leaving the page checks it again.
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     child<QLineEdit>("Edit6")->clear();
     click("btnNext");
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kMenus);
+    EXPECT_EQ(form->activePage(), WizardPage::Menus);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("All Menu's must have a caption."));
 }
 
 TEST_F(WizardForm, StyleDecidesTheRouteWhenChangedOnTheFirstPage) {
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     click("btnPrevious");
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     click("btnNext");
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kAdvanced);
+    EXPECT_EQ(form->activePage(), WizardPage::Advanced);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/HalvexButton.h"
+#include "support/Printers.h"
 #include "support/ScriptedModalServices.h"
 #include "support/TestApplication.h"
 #include "wizard/PluginWizard.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using halvex::WizardPage;
 using halvex::testing::ensureApplication;
 
 namespace wizardtest {
@@ -70,14 +72,16 @@ protected:
         return services.callsOf(Kind::MessageBox);
     }
 
-    // Walks with Next to `page`; every step must succeed.
-    void walkTo(int page) {
-        while (form->activePageIndex() != page) {
-            const int before = form->activePageIndex();
+    // Walks with Next to `page`; every step must succeed. Call it inside
+    // ASSERT_NO_FATAL_FAILURE, so that a walk that stops ends the test.
+    void walkTo(halvex::WizardPage page) {
+        while (form->activePage() != page) {
+            const halvex::WizardPage before = form->activePage();
             click("btnNext");
-            ASSERT_NE(form->activePageIndex(), before) << "Next stopped on page " << before;
+            ASSERT_NE(form->activePage(), before) << "Next stopped";
         }
     }
+    void walkTo(int page) { walkTo(static_cast<halvex::WizardPage>(page)); }
 
     halvex::ScriptedModalServices services;
     std::unique_ptr<TPluginWizard> form;

@@ -47,7 +47,7 @@ TEST_F(WizardForm, PagesInOrderWithTheirHelpNumbers) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(pages->widget(i)->objectName(), QString::fromLatin1(names[i]));
         EXPECT_EQ(TPluginWizard::helpContextOf(pages->widget(i)), help[i]);
-        form->setActivePage(i);
+        form->setActivePage(WizardPage(i));
         EXPECT_EQ(pages->currentWidget()->geometry(), QRect(4, 4, 417, 249)) << names[i];
     }
     EXPECT_EQ(TPluginWizard::helpContextOf(child("btnNext")), 0);
@@ -145,7 +145,7 @@ TEST_F(WizardForm, LabelsSitInPlaceAndShowTheirWholeText) {
 }
 
 TEST_F(WizardForm, StartsOnTheStylePageWithTheDefaultAnswers) {
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kStyle);
+    EXPECT_EQ(form->activePage(), WizardPage::Style);
     const halvex::PluginDescription d = form->description();
     const halvex::PluginDescription defaults;
     EXPECT_EQ(d.style, halvex::PluginStyle::Simple);
@@ -180,7 +180,7 @@ TEST_F(WizardForm, StartsOnTheStylePageWithTheDefaultAnswers) {
 
 TEST_F(WizardForm, CheckGroupBoxesEnableTheirFieldsOnlyWhileChecked) {
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(TPluginWizard::kAdvanced);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
     auto *box = child<halvex::THalvexCheckGroupBox>("cgbName");
     auto *name = child<QLineEdit>("edtPluginName");
     EXPECT_TRUE(box->AutoDisable());
@@ -203,19 +203,19 @@ TEST_F(WizardForm, CheckGroupBoxesEnableTheirFieldsOnlyWhileChecked) {
 }
 
 TEST_F(WizardForm, TabWalksEachPageInItsOwnOrder) {
-    const std::vector<std::pair<int, std::vector<const char *>>> orders = {
-        {TPluginWizard::kButtons,
+    const std::vector<std::pair<WizardPage, std::vector<const char *>>> orders = {
+        {WizardPage::Buttons,
          {"Button3", "Button4", "lstButtons", "Edit1", "SpinEdit1", "Edit3", "Edit2", "btnNext",
           "btnPrevious", "btnCancel"}},
-        {TPluginWizard::kAdvanced,
+        {WizardPage::Advanced,
          {"edtSharedUnit", "edtSharedClientClass", "cgbName", "cgbVersion", "edtSharedServer",
           "cbCreateShare", "btnNext", "btnPrevious", "btnCancel"}},
-        {TPluginWizard::kSettings,
+        {WizardPage::Settings,
          {"edtFileName", "edtClassName", "edtProjName", "btnPrevious", "btnFinish", "btnCancel"}},
     };
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
     for (const auto &[page, order] : orders) {
-        walkTo(page);
+        ASSERT_NO_FATAL_FAILURE(walkTo(page));
         child(order.front())->setFocus(Qt::TabFocusReason);
         for (size_t i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -226,7 +226,7 @@ TEST_F(WizardForm, TabWalksEachPageInItsOwnOrder) {
                                    : focus;
             ASSERT_NE(control, nullptr);
             EXPECT_EQ(control->objectName(), QString::fromLatin1(order[i]))
-                << "page " << page << " after " << order[i - 1];
+                << testing::PrintToString(page) << " after " << order[i - 1];
         }
     }
 }
@@ -263,7 +263,7 @@ class WizardBrowse : public WizardForm, public ::testing::WithParamInterface<Bro
 TEST_P(WizardBrowse, FillsTheEditWithTheChosenPathAndCancelChangesNothing) {
     const BrowseCase &c = GetParam();
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(c.page);
+    ASSERT_NO_FATAL_FAILURE(walkTo(c.page));
     auto *edit = child<halvex::THalvexButtonEdit>(c.edit);
     const QPoint onButton = edit->buttonRect().center();
 
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WizardForm, FinishWithoutAUnitNameStopsBeforeWritingAnything) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     child<QLineEdit>("edtFileName")->clear();
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("P.dpr")));
     click("btnFinish");
@@ -322,7 +322,7 @@ TEST_F(WizardForm, FinishWithoutAUnitNameStopsBeforeWritingAnything) {
 TEST_F(WizardForm, AFailedWriteIsReportedAndTheWizardStaysOpenForAnotherTry) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     const QString unit = dir.filePath(QStringLiteral("Unit1.pas"));
     const QString project = dir.filePath(QStringLiteral("missing/Project1.dpr"));
     child<QLineEdit>("edtFileName")->setText(unit);
@@ -365,7 +365,7 @@ TEST(WizardGuard, AnExceptionFromAHandlerBecomesTheStandardErrorReport) {
     FailingInput services;
     TPluginWizard form(services);
     form.show();
-    form.setActivePage(TPluginWizard::kButtons);
+    form.setActivePage(WizardPage::Buttons);
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
     const auto shown = services.callsOf(FailingInput::CallKind::MessageBox);
     ASSERT_EQ(shown.size(), 1u);
@@ -373,7 +373,7 @@ TEST(WizardGuard, AnExceptionFromAHandlerBecomesTheStandardErrorReport) {
     EXPECT_EQ(shown[0].caption, TPluginWizard::applicationTitle());
     EXPECT_EQ(shown[0].flags, halvex::mb::OK | halvex::mb::ICONERROR);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.activePageIndex(), TPluginWizard::kButtons);
+    EXPECT_EQ(form.activePage(), WizardPage::Buttons);
 }
 
 TEST(WizardTitle, FollowsTheApplicationDisplayNameOnceAProgramSetsIt) {

@@ -43,7 +43,7 @@ TEST_P(WizardEnter, PressesTheDefaultButtonFromAnyField) {
     const EnterCase &c = GetParam();
     if (c.interactive)
         QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(c.page);
+    ASSERT_NO_FATAL_FAILURE(walkTo(c.page));
     pressOn(child(c.focus), Qt::Key_Return);
     EXPECT_EQ(form->activePageIndex(), c.pageAfter);
     EXPECT_TRUE(services.calls().empty()) << "no browse, no message";
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WizardForm, EnterOnTheSettingsPageFinishes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    walkTo(TPluginWizard::kSettings);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
     child<QLineEdit>("edtFileName")->setText(dir.filePath(QStringLiteral("Unit1.pas")));
     child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("Project1.dpr")));
     pressOn(child("edtClassName"), Qt::Key_Return);
@@ -82,7 +82,7 @@ TEST_F(WizardForm, EnterInTheSettingsButtonEditsPressesFinishNotBrowse) {
         ASSERT_TRUE(dir.isValid());
         TearDown(); // a fresh form for each field
         SetUp();
-        walkTo(TPluginWizard::kSettings);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
         child<QLineEdit>("edtFileName")->setText(dir.filePath(QStringLiteral("Unit1.pas")));
         child<QLineEdit>("edtProjName")->setText(dir.filePath(QStringLiteral("Project1.dpr")));
         pressOn(child(field), Qt::Key_Return);
@@ -93,24 +93,24 @@ TEST_F(WizardForm, EnterInTheSettingsButtonEditsPressesFinishNotBrowse) {
 }
 
 TEST_F(WizardForm, AFocusedPushButtonTakesEnterForItself) {
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     services.pushInputCancel();
     pressOn(child("Button3"), Qt::Key_Return);
     EXPECT_EQ(services.countOf(Kind::InputBox), 1);
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kButtons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 
     pressOn(child("btnPrevious"), Qt::Key_Return);
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kStyle);
+    EXPECT_EQ(form->activePage(), WizardPage::Style);
     // Previous went out with the first page; Enter now walks on with Next.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kButtons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 }
 
 TEST_F(WizardForm, ArrivingOnSettingsByKeyboardLeavesEnterWithFinish) {
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     // Next has the focus and is disabled on arrival; Enter must not fall on Previous.
     pressOn(child("btnNext"), Qt::Key_Return);
-    ASSERT_EQ(form->activePageIndex(), TPluginWizard::kSettings);
+    ASSERT_EQ(form->activePage(), WizardPage::Settings);
     EXPECT_EQ(QApplication::focusWidget(), child("btnFinish"));
     EXPECT_TRUE(child<QPushButton>("btnFinish")->isDefault());
 }
@@ -119,11 +119,11 @@ TEST_F(WizardForm, ArrivingOnSettingsByKeyboardLeavesEnterWithFinish) {
 // Keys that must not close or switch
 
 TEST_F(WizardForm, EscDoesNothingAndOnlyCancelOrTheCloseBoxEndTheWizard) {
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     pressOn(child("Edit3"), Qt::Key_Escape);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->activePageIndex(), TPluginWizard::kButtons);
+    EXPECT_EQ(form->activePage(), WizardPage::Buttons);
 
     form->close();
     EXPECT_FALSE(form->isVisible());
@@ -138,7 +138,7 @@ TEST_F(WizardForm, EscDoesNothingAndOnlyCancelOrTheCloseBoxEndTheWizard) {
 }
 
 TEST_F(WizardForm, PageSwitchingKeysOfAPageControlDoNotChangeThePage) {
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Tab, Qt::ControlModifier},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
@@ -148,7 +148,7 @@ TEST_F(WizardForm, PageSwitchingKeysOfAPageControlDoNotChangeThePage) {
     for (const auto &[key, modifiers] : keys) {
         pressOn(child("Edit3"), key, modifiers);
         pressOn(child("lstButtons"), key, modifiers);
-        EXPECT_EQ(form->activePageIndex(), TPluginWizard::kButtons) << key;
+        EXPECT_EQ(form->activePage(), WizardPage::Buttons) << key;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(WizardForm, AcceleratorsPressTheirControls) {
     auto alt = [](Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     };
-    auto page = [this] { return form->activePageIndex(); };
+    auto page = [this] { return form->activePage(); };
 
     alt(Qt::Key_I);
     EXPECT_TRUE(
@@ -166,14 +166,14 @@ TEST_F(WizardForm, AcceleratorsPressTheirControls) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return child<QRadioButton>("rbSimple")->isChecked(); }));
 
     alt(Qt::Key_N);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == TPluginWizard::kButtons; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Buttons; }));
 
     services.pushInputAnswer(QStringLiteral("btnOpen"));
     alt(Qt::Key_A);
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->description().lstButtons.size() == 1; }));
 
     alt(Qt::Key_N);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == TPluginWizard::kMenus; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Menus; }));
     // Alt+A now belongs to the Menus page's Add.
     services.pushInputAnswer(QStringLiteral("mnuFile"));
     alt(Qt::Key_A);
@@ -181,7 +181,7 @@ TEST_F(WizardForm, AcceleratorsPressTheirControls) {
     EXPECT_EQ(form->description().lstButtons.size(), 1u);
 
     alt(Qt::Key_P);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == TPluginWizard::kButtons; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == WizardPage::Buttons; }));
     EXPECT_FALSE(services.hadUnexpectedCalls());
 }
 
@@ -196,7 +196,7 @@ TEST_F(WizardForm, HelpButtonOpensTheActivePagesTopic) {
     EXPECT_EQ(help->geometry(), QRect(88, 272, 25, 25));
     const int topics[] = {10, 20, 30, 50, 60};
     for (int page = 0; page < 5; ++page) {
-        walkTo(page);
+        ASSERT_NO_FATAL_FAILURE(walkTo(page));
         QTest::mouseClick(help, Qt::LeftButton);
     }
     const auto asked = services.callsOf(Kind::ShowHelp);
@@ -225,8 +225,8 @@ class WizardF1 : public WizardForm, public ::testing::WithParamInterface<F1Case>
 TEST_P(WizardF1, OpensTheNearestHelpNumber) {
     const F1Case &c = GetParam();
     QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-    walkTo(c.page);
-    if (c.page == TPluginWizard::kAdvanced) {
+    ASSERT_NO_FATAL_FAILURE(walkTo(c.page));
+    if (WizardPage(c.page) == WizardPage::Advanced) {
         auto *box = child<halvex::THalvexCheckGroupBox>("cgbName");
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space); // enables edtPluginName

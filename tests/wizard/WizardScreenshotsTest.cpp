@@ -44,22 +44,22 @@ TEST_F(WizardScreenshots, EveryPage) {
     const char *names[] = {"wizard-style.png", "wizard-buttons.png", "wizard-menus.png",
                            "wizard-advanced.png", "wizard-settings.png"};
     for (int page = 0; page < 5; ++page) {
-        form->setActivePage(page);
+        form->setActivePage(WizardPage(page));
         save(QString::fromLatin1(names[page]));
     }
 }
 
 TEST_F(WizardScreenshots, ButtonsPageWithThreePreviewButtons) {
-    walkTo(TPluginWizard::kButtons);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
     addButton(QStringLiteral("btnOpen"));
     addButton(QStringLiteral("btnSave"));
     addButton(QStringLiteral("btnPrint"));
-    clickEntry("lstButtons", 1);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 1));
     save(QStringLiteral("wizard-buttons-preview.png"));
-    walkTo(TPluginWizard::kMenus);
+    ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
     addMenu(QStringLiteral("mnuFile"));
     addMenu(QStringLiteral("mnuR&D"));
-    clickEntry("lstMenus", 0);
+    ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
     save(QStringLiteral("wizard-menus-filled.png"));
     EXPECT_FALSE(services.hadUnexpectedCalls());
 }

@@ -1,5 +1,6 @@
-// The worked Interactive example typed into the real form: Finish must write the golden files,
-// and the command-line generator, given the same answers, the same bytes.
+// The Tools add-in (Interactive, two menus, one button, a shared unit) typed into the real
+// form: Finish must write the golden files, and the command-line generator, given the same
+// answers, the same bytes.
 #include "WizardFormFixture.h"
 #include "controls/HalvexGroupBox.h"
 
@@ -48,28 +49,28 @@ const char *const kFiles[][2] = {{"ToolsAddin.pas", "interactive_tools.pas"},
                                  {"ToolsProject.dpr", "project_tools.dpr"},
                                  {"ToolsShared.pas", "shared_tools.pas"}};
 
-TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
+TEST_F(WizardForm, TheToolsAddinWritesTheSameFilesAsTheGeneratorCommand) {
     QTemporaryDir wizardDir;
     ASSERT_TRUE(wizardDir.isValid());
     {
         InFolder here(wizardDir.path());
         QTest::mouseClick(child<QRadioButton>("rbInteractive"), Qt::LeftButton);
-        walkTo(TPluginWizard::kButtons);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Buttons));
 
         addButton(QStringLiteral("btnRun"));
-        clickEntry("lstButtons", 0);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstButtons", 0));
         typeInto(child("Edit3"), QStringLiteral("Run the tool"));
-        walkTo(TPluginWizard::kMenus);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Menus));
 
         addMenu(QStringLiteral("mnuTools"));
         addMenu(QStringLiteral("mnuToolsRun"));
-        clickEntry("lstMenus", 0);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 0));
         typeInto(child("SpinEdit2"), QStringLiteral("3"));
-        clickEntry("lstMenus", 1);
+        ASSERT_NO_FATAL_FAILURE(clickEntry("lstMenus", 1));
         typeInto(child("Edit6"), QStringLiteral("Run"));
         typeInto(child("Edit5"), QStringLiteral("Run Menu"));
         typeInto(child("Edit4"), QStringLiteral("mnuTools"));
-        walkTo(TPluginWizard::kAdvanced);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Advanced));
 
         typeInto(child("edtSharedUnit"), QStringLiteral("ToolsShared.pas"));
         QTest::mouseClick(child<QCheckBox>("cbCreateShare"), Qt::LeftButton);
@@ -79,7 +80,7 @@ TEST_F(WizardForm, TheWorkedExampleWritesTheSameFilesAsTheGeneratorCommand) {
         }
         typeInto(child("edtPluginName"), QStringLiteral("Tools Plugin"));
         typeInto(child("SpinEdit3"), QStringLiteral("2"));
-        walkTo(TPluginWizard::kSettings);
+        ASSERT_NO_FATAL_FAILURE(walkTo(WizardPage::Settings));
 
         typeInto(child("edtClassName"), QStringLiteral("TToolsPlugin"));
         typeInto(child("edtFileName"), QStringLiteral("ToolsAddin.pas"));
