@@ -5,6 +5,7 @@
 #include "controls/HalvexGroupBox.h"
 #include "generator/Checks.h"
 #include "generator/Finish.h"
+#include "generator/GeneratedFile.h"
 #include "wizard/ButtonListEditor.h"
 #include "wizard/FormText.h"
 #include "wizard/MenuListEditor.h"
@@ -406,7 +407,8 @@ template <class Handler> void TPluginWizard::guarded(Handler &&handler) {
     try {
         handler();
     } catch (const std::exception &e) {
-        reportError(QString::fromUtf8(e.what()));
+        // A failed write adds the system's reason on the line after its message.
+        reportError(QString::fromStdString(halvex::errorReport(e)));
     } catch (...) {
         reportError(QStringLiteral("Unexpected error"));
     }

@@ -24,6 +24,7 @@ class QLineEdit;
 namespace halvex {
 class ButtonListEditor;
 class MenuListEditor;
+class THalvexAddinManager;
 class THalvexButton;
 class THalvexButtonEdit;
 class THalvexCheckGroupBox;
@@ -159,7 +160,7 @@ private:
     QPushButton *btnCancel = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     TOpenDialog *od = nullptr;
-    halvex::Component *HalvexAddinManager1 = nullptr;
+    halvex::THalvexAddinManager *HalvexAddinManager1 = nullptr;
 
     QRadioButton *rbSimple = nullptr;
     QRadioButton *rbInteractive = nullptr;

@@ -1,3 +1,4 @@
+#include "addin/AddinManager.h"
 #include "controls/HalvexButton.h"
 #include "controls/HalvexEdit.h"
 #include "controls/HalvexGroupBox.h"
@@ -154,9 +155,12 @@ void TPluginWizard::createForm() {
     od = new TOpenDialog(this);
     od->SetName("od");
 
-    // The add-in runtime's manager component takes this place once it exists.
-    HalvexAddinManager1 = new halvex::Component(this);
+    // A manager the wizard never calls: control-bar style (its default), nothing else set. Its
+    // loading step wraps nothing, since it has no menu.
+    HalvexAddinManager1 = new halvex::THalvexAddinManager(this);
     HalvexAddinManager1->SetName("HalvexAddinManager1");
+    HalvexAddinManager1->SetToolBarStyle(halvex::tbsControlBar);
+    HalvexAddinManager1->Loaded();
 
     setTabOrder();
     PageControl->setCurrentWidget(pgStyle);

@@ -292,7 +292,9 @@ TEST_F(ShowPluginWizardTest, AFailedFinishKeepsTheWizardOpenAndDoesNotCount) {
     EXPECT_FALSE(ShowPluginWizard(buffer.data()));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(buffer.untouchedFrom(0));
-    EXPECT_EQ(shown, QStringLiteral("Cannot create file missing/Project1.dpr"));
+    EXPECT_EQ(shown.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Cannot create file missing/Project1.dpr"));
+    EXPECT_FALSE(shown.section(QLatin1Char('\n'), 1).isEmpty()) << "the system's reason follows";
     // The unit was written before the project failed, and stays.
     EXPECT_TRUE(exists(QStringLiteral("ClientPlugin1.pas")));
 }

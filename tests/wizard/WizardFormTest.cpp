@@ -1,6 +1,8 @@
 // The form itself: window, controls in their places, start state, component names, browsing,
 // Finish's failures and the guard around every handler.
 #include "WizardFormFixture.h"
+#include "addin/AddinManager.h"
+#include "addin/ToolServices.h"
 #include "controls/HalvexEdit.h"
 #include "controls/HalvexGroupBox.h"
 
@@ -231,6 +233,22 @@ TEST_F(WizardForm, TabWalksEachPageInItsOwnOrder) {
     }
 }
 
+TEST_F(WizardForm, CarriesAnIdleAddinManager) {
+    // The form holds a real manager that it never calls: control-bar style and nothing set, so
+    // loading wrapped nothing and it keeps only its tool services until the form goes.
+    auto *manager =
+        dynamic_cast<halvex::THalvexAddinManager *>(form->FindComponent("HalvexAddinManager1"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Owner(), form.get());
+    EXPECT_EQ(manager->ToolBarStyle(), halvex::tbsControlBar);
+    EXPECT_EQ(manager->Menu(), nullptr);
+    EXPECT_EQ(manager->ImageList(), nullptr);
+    EXPECT_EQ(manager->ControlBar(), nullptr);
+    ASSERT_EQ(manager->InterfaceList().size(), 1u);
+    EXPECT_EQ(manager->InterfaceList()[0], static_cast<THInterface *>(manager->ToolServices()));
+    EXPECT_TRUE(manager->AddinList().empty());
+}
+
 TEST_F(WizardForm, EveryWidgetAndOwnedComponentNameIsTaken) {
     // The two components without a widget of their own are owned and named.
     EXPECT_NE(form->FindComponent("od"), nullptr);
@@ -331,7 +349,11 @@ TEST_F(WizardForm, AFailedWriteIsReportedAndTheWizardStaysOpenForAnotherTry) {
 
     const auto shown = messages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Cannot create file ") + project);
+    // The message as it stands, then the system's reason on a line of its own.
+    const QStringList lines = shown[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << shown[0].text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Cannot create file ") + project);
+    EXPECT_FALSE(lines[1].isEmpty());
     EXPECT_EQ(shown[0].caption, TPluginWizard::applicationTitle());
     EXPECT_EQ(shown[0].flags, halvex::mb::OK | halvex::mb::ICONERROR);
     EXPECT_TRUE(form->isVisible());
