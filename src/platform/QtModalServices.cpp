@@ -1,9 +1,11 @@
 #include "platform/QtModalServices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <algorithm>
 
 namespace halvex {
@@ -113,6 +116,11 @@ QString breakLongWords(const QString &text, const QFontMetrics &metrics, int max
     return result;
 }
 
+// Room a title bar takes beside its caption: the window icon and the three buttons.
+constexpr int kTitleBarAllowance = 120;
+// A caption wider than this is left to the window manager to cut.
+constexpr int kCaptionLimit = 500;
+
 } // namespace
 
 QtModalServices::QtModalServices(HelpHandler help) : help_(std::move(help)) {}
@@ -145,6 +153,17 @@ std::unique_ptr<QMessageBox> QtModalServices::createMessageBox(QWidget *owner, c
         : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
                                               : QMessageBox::Ok;
     box->setEscapeButton(escape);
+    // A short message makes a narrow box whose title bar cuts the caption off; the box
+    // sizes itself from its layout, so a spacer as wide as the caption and the title bar's
+    // buttons keeps the caption readable (Qt's own allowance is too small for that).
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int captionWidth =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) +
+            kTitleBarAllowance;
+        grid->addItem(new QSpacerItem(std::min(captionWidth, kCaptionLimit), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

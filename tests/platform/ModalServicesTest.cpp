@@ -112,6 +112,27 @@ TEST_F(QtModalServicesTest, ALongMessageWrapsInsideTheBoxAndTheScreen) {
     EXPECT_TRUE(seen);
 }
 
+TEST_F(QtModalServicesTest, AShortMessageLeavesRoomForTheWholeCaption) {
+    QWidget owner;
+    owner.show();
+    const QString caption = QStringLiteral("Halvex Add-in Host");
+    int boxWidth = 0;
+    int captionWidth = 0;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        boxWidth = box->width();
+        captionWidth =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+        box->accept();
+    });
+    QtModalServices services;
+    services.messageBox(&owner, QStringLiteral("OK?"), caption, mb::OK);
+    // Beside the caption a window manager's title bar holds an icon and three buttons: Qt's
+    // own allowance of 50 pixels lets it cut the caption off.
+    EXPECT_GE(boxWidth, captionWidth + 100);
+}
+
 const QMessageBox::StandardButtons kOk = QMessageBox::Ok;
 const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
 const QMessageBox::StandardButtons kYesNo = QMessageBox::Yes | QMessageBox::No;
