@@ -81,8 +81,10 @@ void edit(FuzzInput &in) {
     const std::int64_t firstHot = left(square) - kBorder + 3; // in client x
     for (const int dx : {-1, 0}) {
         const std::int64_t x = firstHot + dx;
-        if (x < -kBorder || x >= w - kBorder)
-            continue; // only columns of the edit itself
+        // Only columns of the edit itself, one wider than its two borders: in a narrower one
+        // the client area has no columns to measure the square from.
+        if (x < -kBorder || x >= w - kBorder || w < 2 * kBorder)
+            continue;
         require(THalvexButtonEdit::inButtonHotZone(static_cast<int>(x), static_cast<int>(w),
                                                    margin) == (dx == 0),
                 "the hot zone starts three columns inside the square");
