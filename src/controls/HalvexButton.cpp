@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace halvex {
 
@@ -151,11 +153,15 @@ std::vector<QPoint> THalvexButton::ArrangeRow(const std::vector<RowMember> &memb
     const size_t first = order.front();
     if (alignTopLeft)
         places[first] = QPoint(0, 0);
-    int x = places[first].x() + members[first].geometry.width();
+    // Summed in 64 bits: a row can run past the last coordinate. The members that no longer
+    // fit stop at the last place from which Qt can still build their rectangle (x + width).
+    std::int64_t x = std::int64_t{places[first].x()} + members[first].geometry.width();
     const int y = places[first].y();
     for (size_t k = 1; k < order.size(); ++k) {
-        places[order[k]] = QPoint(x, y);
-        x += members[order[k]].geometry.width();
+        const int width = members[order[k]].geometry.width();
+        const std::int64_t last = std::int64_t{INT_MAX} - width;
+        places[order[k]] = QPoint(static_cast<int>(std::min(x, last)), y);
+        x = std::min(x, last) + width;
     }
     return places;
 }
@@ -384,6 +390,15 @@ void THalvexButton::LayoutContent(QSize buttonSize, QSize glyphSize, QSize textS
                                   QRect &glyphRect, QRect &textRect) {
     const bool hasGlyph = !glyphSize.isEmpty();
     const bool hasText = !textSize.isEmpty();
+    // Nothing drawn in a widget needs more room than the largest widget; within that, no sum
+    // below can overflow.
+    const auto bounded = [](QSize size) {
+        return QSize(std::clamp(size.width(), 0, QWIDGETSIZE_MAX),
+                     std::clamp(size.height(), 0, QWIDGETSIZE_MAX));
+    };
+    buttonSize = bounded(buttonSize);
+    glyphSize = bounded(glyphSize);
+    textSize = bounded(textSize);
     const int total = (hasGlyph ? glyphSize.width() : 0) + (hasText ? textSize.width() : 0) +
                       (hasGlyph && hasText ? kGlyphSpacing : 0);
     int x = (buttonSize.width() - total) / 2;

@@ -33,12 +33,21 @@ void THalvexButtonEdit::SetHeight(int value) {
 }
 
 QRect THalvexButtonEdit::clientRect() const {
-    const QRect r = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
-    return QRect(r.topLeft(), QSize(std::max(0, r.width()), std::max(0, r.height())));
+    return clientRectOf(size());
 }
 
 QRect THalvexButtonEdit::buttonRect() const {
-    const QRect client = clientRect();
+    return buttonRectOf(size());
+}
+
+QRect THalvexButtonEdit::clientRectOf(QSize widgetSize) {
+    const QSize size(std::max(0, widgetSize.width()), std::max(0, widgetSize.height()));
+    const QRect r = QRect(QPoint(0, 0), size).adjusted(kBorder, kBorder, -kBorder, -kBorder);
+    return QRect(r.topLeft(), QSize(std::max(0, r.width()), std::max(0, r.height())));
+}
+
+QRect THalvexButtonEdit::buttonRectOf(QSize widgetSize) {
+    const QRect client = clientRectOf(widgetSize);
     const int side = client.height();
     return QRect(client.left() + client.width() - side, client.top(), side, side);
 }

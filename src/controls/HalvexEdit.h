@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <cstdint>
 
 namespace halvex {
 
@@ -33,12 +34,16 @@ public:
     QRect clientRect() const;
     // The button: the square at the right end of the client area, side = client height.
     QRect buttonRect() const;
+    // The same two as pure functions of the widget's size (a negative side counts as 0).
+    static QRect clientRectOf(QSize widgetSize);
+    static QRect buttonRectOf(QSize widgetSize);
     // The hot zone of the button: client x > Width - right margin - 2, that is three pixels
     // inside the drawn button's left edge, so a click on its leftmost columns is a text click.
     bool isOverButton(QPoint widgetPos) const;
     // The same rule as a pure function of the numbers it depends on (client x).
+    // Compared in 64 bits: a margin set from outside may be any int.
     static bool inButtonHotZone(int clientX, int width, int rightMargin) {
-        return clientX > width - rightMargin - 2;
+        return std::int64_t{clientX} > std::int64_t{width} - rightMargin - 2;
     }
 
     // State of the mouse, as the painting and the click handling see it.

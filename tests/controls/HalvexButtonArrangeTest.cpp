@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -66,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {{-1, at(50, 50)}, {4, at(5, 5)}, {-7, at(1, 1)}, {6, at(0, 0)}},
                               false,
                               {{50, 50}, {5, 5}, {1, 1}, {28, 5}}},
+                      // The members that no longer fit stop where Qt can still build them.
+                      RowCase{"RowRunningPastTheLastCoordinateStopsThere",
+                              {{0, at(INT_MAX - 23, 0)}, {1, at(0, 0)}, {2, at(0, 0, 6)}},
+                              false,
+                              {{INT_MAX - 23, 0}, {INT_MAX - 23, 0}, {INT_MAX - 6, 0}}},
                       RowCase{"NothingToArrange", {{-1, at(50, 50)}}, true, {{50, 50}}},
                       RowCase{"Empty", {}, true, {}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -267,6 +268,20 @@ TEST(ButtonLayout, GlyphAndCaptionAreCentredTogether) {
     THalvexButton::LayoutContent({40, 22}, {}, {20, 14}, glyph, text);
     EXPECT_TRUE(glyph.isNull());
     EXPECT_EQ(text, QRect(10, 4, 20, 14));
+}
+
+TEST(ButtonLayout, ContentWiderThanAnyWidgetIsHeldToTheLargestWidgetSize) {
+    // Sizes this large used to overflow the sums on the way to the centre.
+    QRect glyph;
+    QRect text;
+    THalvexButton::LayoutContent({23, 22}, {INT_MAX, INT_MAX}, {INT_MAX, 14}, glyph, text);
+    EXPECT_EQ(glyph, QRect(-16777205, -8388596, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(text, QRect(14, 4, QWIDGETSIZE_MAX, 14));
+
+    // A button of no size (a negative one counts as none) centres on its corner.
+    THalvexButton::LayoutContent({-5, INT_MIN}, {16, 16}, {}, glyph, text);
+    EXPECT_EQ(glyph, QRect(-8, -8, 16, 16));
+    EXPECT_TRUE(text.isNull());
 }
 
 TEST_F(ButtonTest, GlyphStripPicksTheImageForTheStateAndDropsItsKeyColour) {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -61,6 +62,19 @@ TEST_F(ButtonEditTest, WizardSizedEditHasTheButtonAndHotZoneAtFixedPixels) {
     EXPECT_FALSE(edit->isOverButton(QPoint(384, 10)));
     EXPECT_TRUE(edit->isOverButton(QPoint(385, 10)));
     EXPECT_TRUE(edit->isOverButton(QPoint(400, 10)));
+}
+
+TEST(ButtonEditGeometry, HotZoneRuleAndSquareHoldOnExtremeNumbers) {
+    // A margin set from outside may be any int; these used to wrap round and answer wrongly.
+    EXPECT_FALSE(THalvexButtonEdit::inButtonHotZone(5, 100, INT_MIN));
+    EXPECT_TRUE(THalvexButtonEdit::inButtonHotZone(0, 0, INT_MAX));
+
+    const int most = QWIDGETSIZE_MAX;
+    EXPECT_EQ(THalvexButtonEdit::buttonRectOf({most, 21}), QRect(most - 19, 2, 17, 17));
+    EXPECT_EQ(THalvexButtonEdit::buttonRectOf({most, most}), QRect(2, 2, most - 4, most - 4));
+    // A negative size is no size: an empty client area and square, where the border starts.
+    EXPECT_EQ(THalvexButtonEdit::clientRectOf({-1, INT_MIN}), QRect(2, 2, 0, 0));
+    EXPECT_EQ(THalvexButtonEdit::buttonRectOf({INT_MIN, -1}), QRect(2, 2, 0, 0));
 }
 
 struct EditSize {
