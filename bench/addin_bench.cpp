@@ -14,9 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace halvex;
@@ -72,22 +74,66 @@ void BM_FindMenu(benchmark::State &state) {
 }
 BENCHMARK(BM_FindMenu)->RangeMultiplier(10)->Range(100, 100000);
 
+// What a round of many items costs beside its time: heap bytes per live item and minor page
+// faults per item. Instructions per item stay flat (callgrind says so); when the time per item
+// still grows with the count, these show how much of the growth is the memory system's.
+struct MemoryFigures {
+    static long minorFaults() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    static std::size_t heapInUse() {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+
+    std::size_t heapBefore = heapInUse();
+    std::size_t bytesPerItem = 0;
+    long faultsBefore = 0;
+
+    // Called with every item alive, in the untimed first round.
+    void allInserted(int count) {
+        bytesPerItem = (heapInUse() - heapBefore) / static_cast<std::size_t>(count);
+    }
+    void timingStarts() { faultsBefore = minorFaults(); }
+    void report(benchmark::State &state, int count) const {
+        state.counters["bytes/item"] = static_cast<double>(bytesPerItem);
+        state.counters["faults/item"] = static_cast<double>(minorFaults() - faultsBefore) /
+                                        static_cast<double>(state.iterations() * count);
+    }
+};
+
+// Inserts `count` menu items at the end of the top level, each with its own caption, made as it
+// goes (an array of 10^5 captions would be 25 MB of the benchmark's own in the caches).
+void insertMenus(THToolServices &services, std::vector<THMenuItem *> &items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] =
+            services.InsertMenu(1000000, nullptr, StringToHString("Item" + std::to_string(i)), {});
+}
+
+void removeMenus(THToolServices &services, const std::vector<THMenuItem *> &items) {
+    for (THMenuItem *item : items)
+        services.RemoveMenu(item);
+}
+
 void BM_InsertAndRemoveMenus(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
-    std::vector<HString> captions;
-    for (int i = 0; i < count; ++i)
-        captions.push_back(StringToHString("Item" + std::to_string(i)));
     std::vector<THMenuItem *> items(static_cast<size_t>(count));
+    // A first round out of the timing, so that the heap has grown to its size before it counts.
+    MemoryFigures memory;
+    insertMenus(host.services(), items);
+    memory.allInserted(count);
+    removeMenus(host.services(), items);
+    memory.timingStarts();
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i)
-            items[static_cast<size_t>(i)] =
-                host.services().InsertMenu(1000000, nullptr, captions[static_cast<size_t>(i)], {});
-        for (THMenuItem *item : items)
-            host.services().RemoveMenu(item);
+        insertMenus(host.services(), items);
+        removeMenus(host.services(), items);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    memory.report(state, count);
 }
 BENCHMARK(BM_InsertAndRemoveMenus)
     ->RangeMultiplier(10)
@@ -96,25 +142,39 @@ BENCHMARK(BM_InsertAndRemoveMenus)
 
 // The floor under the one above: the same menu items made, appended and freed without the
 // runtime, so that what the runtime adds per item can be told from what 10^5 Qt objects cost.
+void insertBareItems(TMenu &menu, std::vector<TMenuItem *> &items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto *item = new TMenuItem;
+        item->SetName("mnuItem" + std::to_string(i));
+        item->SetCaption(QStringLiteral("Item"));
+        menu.Items()->Add(item);
+        items[i] = item;
+    }
+}
+
+void removeBareItems(TMenu &menu, const std::vector<TMenuItem *> &items) {
+    for (TMenuItem *item : items) {
+        menu.Items()->Remove(item);
+        delete item;
+    }
+}
+
 void BM_MenuItemsWithoutRuntime(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
     std::vector<TMenuItem *> items(static_cast<size_t>(count));
+    MemoryFigures memory;
+    insertBareItems(host.menu, items);
+    memory.allInserted(count);
+    removeBareItems(host.menu, items);
+    memory.timingStarts();
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i) {
-            auto *item = new TMenuItem;
-            item->SetName("mnuItem" + std::to_string(i));
-            item->SetCaption(QStringLiteral("Item"));
-            host.menu.Items()->Add(item);
-            items[static_cast<size_t>(i)] = item;
-        }
-        for (TMenuItem *item : items) {
-            host.menu.Items()->Remove(item);
-            delete item;
-        }
+        insertBareItems(host.menu, items);
+        removeBareItems(host.menu, items);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    memory.report(state, count);
 }
 BENCHMARK(BM_MenuItemsWithoutRuntime)
     ->RangeMultiplier(10)
