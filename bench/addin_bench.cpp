@@ -52,7 +52,7 @@ struct Host {
     THToolServices &services() { return *manager.ToolServices(); }
 };
 
-void BM_FindMenu(benchmark::State &state) {
+void findMenu(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
@@ -72,7 +72,7 @@ void BM_FindMenu(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindMenu)->RangeMultiplier(10)->Range(100, 100000);
+BENCHMARK(findMenu)->RangeMultiplier(10)->Range(100, 100000);
 
 // What a round of many items costs beside its time: heap bytes per live item and minor page
 // faults per item. Instructions per item stay flat (callgrind says so); when the time per item
@@ -117,7 +117,7 @@ void removeMenus(THToolServices &services, const std::vector<THMenuItem *> &item
         services.RemoveMenu(item);
 }
 
-void BM_InsertAndRemoveMenus(benchmark::State &state) {
+void insertAndRemoveMenus(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
@@ -135,7 +135,7 @@ void BM_InsertAndRemoveMenus(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * count);
     memory.report(state, count);
 }
-BENCHMARK(BM_InsertAndRemoveMenus)
+BENCHMARK(insertAndRemoveMenus)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
@@ -159,7 +159,7 @@ void removeBareItems(TMenu &menu, const std::vector<TMenuItem *> &items) {
     }
 }
 
-void BM_MenuItemsWithoutRuntime(benchmark::State &state) {
+void menuItemsWithoutRuntime(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
@@ -176,12 +176,12 @@ void BM_MenuItemsWithoutRuntime(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * count);
     memory.report(state, count);
 }
-BENCHMARK(BM_MenuItemsWithoutRuntime)
+BENCHMARK(menuItemsWithoutRuntime)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_InsertAndRemoveButton(benchmark::State &state) {
+void insertAndRemoveButton(benchmark::State &state) {
     application();
     Host host;
     const HString toolbar = StringToHString("Standard");
@@ -194,9 +194,9 @@ void BM_InsertAndRemoveButton(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InsertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
+BENCHMARK(insertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
 
-void BM_BareDlopen(benchmark::State &state) {
+void bareDlopen(benchmark::State &state) {
     for (auto _ : state) {
         void *handle = dlopen(HALVEX_BENCH_ADDIN, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
@@ -207,9 +207,9 @@ void BM_BareDlopen(benchmark::State &state) {
         dlclose(handle);
     }
 }
-BENCHMARK(BM_BareDlopen);
+BENCHMARK(bareDlopen);
 
-void BM_LoadEntryUnload(benchmark::State &state) {
+void loadEntryUnload(benchmark::State &state) {
     application();
     Host host;
     const std::string path = HALVEX_BENCH_ADDIN;
@@ -223,7 +223,7 @@ void BM_LoadEntryUnload(benchmark::State &state) {
         host.manager.UnloadAddin(name);
     }
 }
-BENCHMARK(BM_LoadEntryUnload);
+BENCHMARK(loadEntryUnload);
 
 // Keeps each benchmark's time per iteration, to print the ratios after the figures.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -238,13 +238,15 @@ public:
     std::map<std::string, double> perIteration;
 };
 
+// Prints slow's time against fast's, each divided by its count of items first (1 where a
+// benchmark does one thing per iteration).
 void printRatio(const RatioReporter &reporter, const std::string &slow, const std::string &fast,
-                const char *what, double goal) {
+                const char *what, double goal, double slowItems = 1, double fastItems = 1) {
     auto a = reporter.perIteration.find(slow);
     auto b = reporter.perIteration.find(fast);
     if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
         return;
-    const double ratio = a->second / b->second;
+    const double ratio = (a->second / slowItems) / (b->second / fastItems);
     std::cout << what << ": " << ratio << "x (goal at most " << goal << "x) "
               << (ratio <= goal ? "met" : "NOT met") << '\n';
 }
@@ -257,9 +259,11 @@ int main(int argc, char **argv) {
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "BM_FindMenu/100000", "BM_FindMenu/100",
-               "FindMenu, 10^5 items against 10^2", 2.0);
-    printRatio(reporter, "BM_LoadEntryUnload", "BM_BareDlopen",
+    printRatio(reporter, "findMenu/100000", "findMenu/100", "FindMenu, 10^5 items against 10^2",
+               2.0);
+    printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/1000",
+               "InsertMenu + RemoveMenu per item, 10^5 items against 10^3", 2.0, 1e5, 1e3);
+    printRatio(reporter, "loadEntryUnload", "bareDlopen",
                "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
     benchmark::Shutdown();
     return 0;

@@ -110,9 +110,9 @@ void THalvexAddinManager::Loaded() {
     }
 }
 
-void THalvexAddinManager::Notification(Component *AComponent, Operation AOperation) {
-    Component::Notification(AComponent, AOperation);
-    if (AOperation != Operation::opRemove || !AComponent)
+void THalvexAddinManager::Notification(Component *AComponent, Operation operation) {
+    Component::Notification(AComponent, operation);
+    if (operation != Operation::opRemove || !AComponent)
         return;
     if (AComponent == menuComponent_) {
         menu_ = nullptr;

@@ -151,7 +151,7 @@ public:
     // --- Lifecycle ------------------------------------------------------------------------
     // The end of setting up: wraps the host menu (once) unless designing.
     void Loaded() override;
-    void Notification(Component *AComponent, Operation AOperation) override;
+    void Notification(Component *AComponent, Operation operation) override;
 
     // --- Loading --------------------------------------------------------------------------
     // Loads the add-in library at `path`: maps it (RTLD_NOW | RTLD_LOCAL), checks its interface

@@ -204,8 +204,8 @@ std::int32_t TMenuItem::Handle() const {
 }
 
 const std::deque<TMenuItem *> &TMenuItem::subItems() const {
-    static const std::deque<TMenuItem *> none;
-    return items_ ? *items_ : none;
+    static const std::deque<TMenuItem *> kNoItems;
+    return items_ ? *items_ : kNoItems;
 }
 
 TMenuItem *TMenuItem::Items(int index) const {
