@@ -14,9 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace halvex;
@@ -50,7 +52,7 @@ struct Host {
     THToolServices &services() { return *manager.ToolServices(); }
 };
 
-void BM_FindMenu(benchmark::State &state) {
+void findMenu(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
@@ -70,58 +72,116 @@ void BM_FindMenu(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindMenu)->RangeMultiplier(10)->Range(100, 100000);
+BENCHMARK(findMenu)->RangeMultiplier(10)->Range(100, 100000);
 
-void BM_InsertAndRemoveMenus(benchmark::State &state) {
+// What a round of many items costs beside its time: heap bytes per live item and minor page
+// faults per item. Instructions per item stay flat (callgrind says so); when the time per item
+// still grows with the count, these show how much of the growth is the memory system's.
+struct MemoryFigures {
+    static long minorFaults() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    static std::size_t heapInUse() {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+
+    std::size_t heapBefore = heapInUse();
+    std::size_t bytesPerItem = 0;
+    long faultsBefore = 0;
+
+    // Called with every item alive, in the untimed first round.
+    void allInserted(int count) {
+        bytesPerItem = (heapInUse() - heapBefore) / static_cast<std::size_t>(count);
+    }
+    void timingStarts() { faultsBefore = minorFaults(); }
+    void report(benchmark::State &state, int count) const {
+        state.counters["bytes/item"] = static_cast<double>(bytesPerItem);
+        state.counters["faults/item"] = static_cast<double>(minorFaults() - faultsBefore) /
+                                        static_cast<double>(state.iterations() * count);
+    }
+};
+
+// Inserts `count` menu items at the end of the top level, each with its own caption, made as it
+// goes (an array of 10^5 captions would be 25 MB of the benchmark's own in the caches).
+void insertMenus(THToolServices &services, std::vector<THMenuItem *> &items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] =
+            services.InsertMenu(1000000, nullptr, StringToHString("Item" + std::to_string(i)), {});
+}
+
+void removeMenus(THToolServices &services, const std::vector<THMenuItem *> &items) {
+    for (THMenuItem *item : items)
+        services.RemoveMenu(item);
+}
+
+void insertAndRemoveMenus(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
-    std::vector<HString> captions;
-    for (int i = 0; i < count; ++i)
-        captions.push_back(StringToHString("Item" + std::to_string(i)));
     std::vector<THMenuItem *> items(static_cast<size_t>(count));
+    // A first round out of the timing, so that the heap has grown to its size before it counts.
+    MemoryFigures memory;
+    insertMenus(host.services(), items);
+    memory.allInserted(count);
+    removeMenus(host.services(), items);
+    memory.timingStarts();
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i)
-            items[static_cast<size_t>(i)] =
-                host.services().InsertMenu(1000000, nullptr, captions[static_cast<size_t>(i)], {});
-        for (THMenuItem *item : items)
-            host.services().RemoveMenu(item);
+        insertMenus(host.services(), items);
+        removeMenus(host.services(), items);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    memory.report(state, count);
 }
-BENCHMARK(BM_InsertAndRemoveMenus)
+BENCHMARK(insertAndRemoveMenus)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
 
 // The floor under the one above: the same menu items made, appended and freed without the
 // runtime, so that what the runtime adds per item can be told from what 10^5 Qt objects cost.
-void BM_MenuItemsWithoutRuntime(benchmark::State &state) {
+void insertBareItems(TMenu &menu, std::vector<TMenuItem *> &items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto *item = new TMenuItem;
+        item->SetName("mnuItem" + std::to_string(i));
+        item->SetCaption(QStringLiteral("Item"));
+        menu.Items()->Add(item);
+        items[i] = item;
+    }
+}
+
+void removeBareItems(TMenu &menu, const std::vector<TMenuItem *> &items) {
+    for (TMenuItem *item : items) {
+        menu.Items()->Remove(item);
+        delete item;
+    }
+}
+
+void menuItemsWithoutRuntime(benchmark::State &state) {
     application();
     Host host;
     const int count = static_cast<int>(state.range(0));
     std::vector<TMenuItem *> items(static_cast<size_t>(count));
+    MemoryFigures memory;
+    insertBareItems(host.menu, items);
+    memory.allInserted(count);
+    removeBareItems(host.menu, items);
+    memory.timingStarts();
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i) {
-            auto *item = new TMenuItem;
-            item->SetName("mnuItem" + std::to_string(i));
-            item->SetCaption(QStringLiteral("Item"));
-            host.menu.Items()->Add(item);
-            items[static_cast<size_t>(i)] = item;
-        }
-        for (TMenuItem *item : items) {
-            host.menu.Items()->Remove(item);
-            delete item;
-        }
+        insertBareItems(host.menu, items);
+        removeBareItems(host.menu, items);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    memory.report(state, count);
 }
-BENCHMARK(BM_MenuItemsWithoutRuntime)
+BENCHMARK(menuItemsWithoutRuntime)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_InsertAndRemoveButton(benchmark::State &state) {
+void insertAndRemoveButton(benchmark::State &state) {
     application();
     Host host;
     const HString toolbar = StringToHString("Standard");
@@ -134,9 +194,9 @@ void BM_InsertAndRemoveButton(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InsertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
+BENCHMARK(insertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
 
-void BM_BareDlopen(benchmark::State &state) {
+void bareDlopen(benchmark::State &state) {
     for (auto _ : state) {
         void *handle = dlopen(HALVEX_BENCH_ADDIN, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
@@ -147,9 +207,9 @@ void BM_BareDlopen(benchmark::State &state) {
         dlclose(handle);
     }
 }
-BENCHMARK(BM_BareDlopen);
+BENCHMARK(bareDlopen);
 
-void BM_LoadEntryUnload(benchmark::State &state) {
+void loadEntryUnload(benchmark::State &state) {
     application();
     Host host;
     const std::string path = HALVEX_BENCH_ADDIN;
@@ -163,7 +223,7 @@ void BM_LoadEntryUnload(benchmark::State &state) {
         host.manager.UnloadAddin(name);
     }
 }
-BENCHMARK(BM_LoadEntryUnload);
+BENCHMARK(loadEntryUnload);
 
 // Keeps each benchmark's time per iteration, to print the ratios after the figures.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -178,13 +238,15 @@ public:
     std::map<std::string, double> perIteration;
 };
 
+// Prints slow's time against fast's, each divided by its count of items first (1 where a
+// benchmark does one thing per iteration).
 void printRatio(const RatioReporter &reporter, const std::string &slow, const std::string &fast,
-                const char *what, double goal) {
+                const char *what, double goal, double slowItems = 1, double fastItems = 1) {
     auto a = reporter.perIteration.find(slow);
     auto b = reporter.perIteration.find(fast);
     if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
         return;
-    const double ratio = a->second / b->second;
+    const double ratio = (a->second / slowItems) / (b->second / fastItems);
     std::cout << what << ": " << ratio << "x (goal at most " << goal << "x) "
               << (ratio <= goal ? "met" : "NOT met") << '\n';
 }
@@ -197,9 +259,11 @@ int main(int argc, char **argv) {
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "BM_FindMenu/100000", "BM_FindMenu/100",
-               "FindMenu, 10^5 items against 10^2", 2.0);
-    printRatio(reporter, "BM_LoadEntryUnload", "BM_BareDlopen",
+    printRatio(reporter, "findMenu/100000", "findMenu/100", "FindMenu, 10^5 items against 10^2",
+               2.0);
+    printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/1000",
+               "InsertMenu + RemoveMenu per item, 10^5 items against 10^3", 2.0, 1e5, 1e3);
+    printRatio(reporter, "loadEntryUnload", "bareDlopen",
                "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
     benchmark::Shutdown();
     return 0;

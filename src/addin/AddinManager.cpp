@@ -20,6 +20,16 @@ namespace {
 constexpr int kGrabberWidth = 11;
 constexpr int kBandGap = 2;
 
+std::uint64_t addressKey(const void *address) {
+    return reinterpret_cast<std::uintptr_t>(address);
+}
+
+// Never 0, which FlatMap keeps for free slots.
+std::uint64_t nameKey(const std::string &lowerCaseName) {
+    const std::uint64_t hash = std::hash<std::string>{}(lowerCaseName);
+    return hash == 0 ? 1 : hash;
+}
+
 std::string lowerCase(std::string text) {
     for (char &c : text) {
         if (c >= 'A' && c <= 'Z')
@@ -44,9 +54,10 @@ THalvexAddinManager::~THalvexAddinManager() {
         unload(0, true);
     ReleaseInterfaces();
     // Button wrappers are in no list; the ones the host inserted and never removed go here.
-    const std::vector<const THInterface *> buttons(buttons_.begin(), buttons_.end());
-    for (const THInterface *item : buttons)
-        toolServices_->RemoveButton(KnownButton(item));
+    std::vector<THButtonMain *> buttons;
+    buttons_.forEach([&](std::uint64_t key, NoValue) { buttons.push_back(buttonAt(key)); });
+    for (THButtonMain *button : buttons)
+        toolServices_->RemoveButton(button);
     interfaceList_.clear();
     SafeRelease(toolServices_);
     toolServices_ = nullptr;
@@ -99,9 +110,9 @@ void THalvexAddinManager::Loaded() {
     }
 }
 
-void THalvexAddinManager::Notification(Component *AComponent, Operation AOperation) {
-    Component::Notification(AComponent, AOperation);
-    if (AOperation != Operation::opRemove || !AComponent)
+void THalvexAddinManager::Notification(Component *AComponent, Operation operation) {
+    Component::Notification(AComponent, operation);
+    if (operation != Operation::opRemove || !AComponent)
         return;
     if (AComponent == menuComponent_) {
         menu_ = nullptr;
@@ -144,11 +155,13 @@ void THalvexAddinManager::ReleaseInterfaces() {
         }
         if (wrapper->MenuItem)
             wrapper->MenuItem->OnRename = nullptr;
+        wrapper->PrevSameName = nullptr;
+        wrapper->NextSameName = nullptr;
         interfaceList_[i] = nullptr;
         SafeRelease(wrapper);
     }
-    menuIndex_.clear();
-    nameIndex_.clear();
+    menus_.clear();
+    names_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,10 +170,11 @@ void THalvexAddinManager::ReleaseInterfaces() {
 void THalvexAddinManager::AddMenuInterface(THMenuItemMain *wrapper) {
     wrapper->ListIndex = interfaceList_.size();
     interfaceList_.push_back(wrapper);
-    menuIndex_[wrapper] = wrapper->ListIndex;
+    menus_.insert(addressKey(wrapper));
+    // Linked even without an item, so that retiring it always finds it in its chain.
+    wrapper->IndexedName = wrapper->MenuItem ? lowerCase(wrapper->MenuItem->Name()) : "";
+    linkName(wrapper);
     if (TMenuItem *item = wrapper->MenuItem) {
-        wrapper->IndexedName = lowerCase(item->Name());
-        nameIndex_[wrapper->IndexedName].insert(wrapper->ListIndex);
         item->OnRename = [this](TMenuItem *sender) {
             if (THMenuItemMain *known = MenuWrapperOf(sender))
                 RenameMenuInterface(known);
@@ -169,11 +183,9 @@ void THalvexAddinManager::AddMenuInterface(THMenuItemMain *wrapper) {
 }
 
 THMenuItemMain *THalvexAddinManager::KnownMenu(const THInterface *item) const {
-    if (!item)
+    if (!item || !menus_.contains(addressKey(item)))
         return nullptr;
-    auto it = menuIndex_.find(item);
-    return it == menuIndex_.end() ? nullptr
-                                  : static_cast<THMenuItemMain *>(interfaceList_[it->second]);
+    return static_cast<THMenuItemMain *>(const_cast<THInterface *>(item));
 }
 
 THMenuItemMain *THalvexAddinManager::MenuWrapperOf(const TMenuItem *item) const {
@@ -181,17 +193,10 @@ THMenuItemMain *THalvexAddinManager::MenuWrapperOf(const TMenuItem *item) const 
 }
 
 bool THalvexAddinManager::RetireMenuInterface(THMenuItemMain *wrapper) {
-    auto it = menuIndex_.find(wrapper);
-    if (it == menuIndex_.end())
+    if (!menus_.erase(addressKey(wrapper)))
         return false;
-    interfaceList_[it->second] = nullptr;
-    auto names = nameIndex_.find(wrapper->IndexedName);
-    if (names != nameIndex_.end()) {
-        names->second.erase(it->second);
-        if (names->second.empty())
-            nameIndex_.erase(names);
-    }
-    menuIndex_.erase(it);
+    interfaceList_[wrapper->ListIndex] = nullptr;
+    unlinkName(wrapper);
     if (wrapper->MenuItem)
         wrapper->MenuItem->OnRename = nullptr;
     untrack(wrapper->Owner, wrapper->OwnerSlot);
@@ -200,41 +205,67 @@ bool THalvexAddinManager::RetireMenuInterface(THMenuItemMain *wrapper) {
 }
 
 void THalvexAddinManager::RenameMenuInterface(THMenuItemMain *wrapper) {
-    auto names = nameIndex_.find(wrapper->IndexedName);
-    if (names != nameIndex_.end()) {
-        names->second.erase(wrapper->ListIndex);
-        if (names->second.empty())
-            nameIndex_.erase(names);
-    }
+    unlinkName(wrapper);
     wrapper->IndexedName = wrapper->MenuItem ? lowerCase(wrapper->MenuItem->Name()) : "";
-    nameIndex_[wrapper->IndexedName].insert(wrapper->ListIndex);
+    linkName(wrapper);
+}
+
+void THalvexAddinManager::linkName(THMenuItemMain *wrapper) {
+    NameChain &chain = names_[nameKey(wrapper->IndexedName)];
+    // A new wrapper is the last in the list and goes last; a renamed one goes to its place.
+    THMenuItemMain *before = chain.Last;
+    while (before && before->ListIndex > wrapper->ListIndex)
+        before = before->PrevSameName;
+    wrapper->PrevSameName = before;
+    wrapper->NextSameName = before ? before->NextSameName : chain.First;
+    (before ? before->NextSameName : chain.First) = wrapper;
+    (wrapper->NextSameName ? wrapper->NextSameName->PrevSameName : chain.Last) = wrapper;
+}
+
+void THalvexAddinManager::unlinkName(THMenuItemMain *wrapper) {
+    const std::uint64_t key = nameKey(wrapper->IndexedName);
+    NameChain *chain = names_.find(key);
+    if (!chain)
+        return;
+    (wrapper->PrevSameName ? wrapper->PrevSameName->NextSameName : chain->First) =
+        wrapper->NextSameName;
+    (wrapper->NextSameName ? wrapper->NextSameName->PrevSameName : chain->Last) =
+        wrapper->PrevSameName;
+    wrapper->PrevSameName = nullptr;
+    wrapper->NextSameName = nullptr;
+    if (!chain->First)
+        names_.erase(key);
 }
 
 THMenuItemMain *THalvexAddinManager::FindMenuByName(const std::string &name) const {
-    auto names = nameIndex_.find(lowerCase(name));
-    if (names == nameIndex_.end())
-        return nullptr;
-    // Wrappers whose item the host destroyed keep their entry but are found no more.
-    for (std::size_t index : names->second) {
-        auto *wrapper = static_cast<THMenuItemMain *>(interfaceList_[index]);
-        if (wrapper->MenuItem)
+    const std::string wanted = lowerCase(name);
+    const NameChain *chain = names_.find(nameKey(wanted));
+    // The chain may hold other names of the same hash; wrappers whose item the host destroyed
+    // keep their entry but are found no more.
+    for (THMenuItemMain *wrapper = chain ? chain->First : nullptr; wrapper;
+         wrapper = wrapper->NextSameName) {
+        if (wrapper->MenuItem && wrapper->IndexedName == wanted)
             return wrapper;
     }
     return nullptr;
 }
 
 void THalvexAddinManager::AddButtonInterface(THButtonMain *wrapper) {
-    buttons_.insert(wrapper);
+    buttons_.insert(addressKey(wrapper));
 }
 
 THButtonMain *THalvexAddinManager::KnownButton(const THInterface *item) const {
-    if (!item || buttons_.find(item) == buttons_.end())
+    if (!item || !buttons_.contains(addressKey(item)))
         return nullptr;
     return static_cast<THButtonMain *>(const_cast<THInterface *>(item));
 }
 
+THButtonMain *THalvexAddinManager::buttonAt(std::uint64_t key) {
+    return static_cast<THButtonMain *>(reinterpret_cast<THInterface *>(key));
+}
+
 void THalvexAddinManager::RetireButtonInterface(THButtonMain *wrapper) {
-    buttons_.erase(wrapper);
+    buttons_.erase(addressKey(wrapper));
     untrack(wrapper->Owner, wrapper->OwnerSlot);
     wrapper->Owner = nullptr;
 }
@@ -319,13 +350,13 @@ void THalvexAddinManager::forgetClickHandlersOf(const TLoadedAddin &addin) {
             wrapper->ClickOwner = nullptr;
         }
     }
-    for (const THInterface *item : buttons_) {
-        auto *wrapper = static_cast<THButtonMain *>(const_cast<THInterface *>(item));
+    buttons_.forEach([&](std::uint64_t key, NoValue) {
+        THButtonMain *wrapper = buttonAt(key);
         if (wrapper->ClickOwner == &addin) {
             wrapper->ClickEvent = {};
             wrapper->ClickOwner = nullptr;
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

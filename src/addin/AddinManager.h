@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addin/AddinPanel.h"
+#include "addin/FlatMap.h"
 #include "platform/Component.h"
 #include "platform/Module.h"
 
@@ -11,11 +12,8 @@
 #include <halvex/HalvexAddinManagerShared.h>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace halvex {
@@ -153,7 +151,7 @@ public:
     // --- Lifecycle ------------------------------------------------------------------------
     // The end of setting up: wraps the host menu (once) unless designing.
     void Loaded() override;
-    void Notification(Component *AComponent, Operation AOperation) override;
+    void Notification(Component *AComponent, Operation operation) override;
 
     // --- Loading --------------------------------------------------------------------------
     // Loads the add-in library at `path`: maps it (RTLD_NOW | RTLD_LOCAL), checks its interface
@@ -236,6 +234,9 @@ private:
     void removeCreatedPanels(TLoadedAddin &addin);
     void forgetClickHandlersOf(const TLoadedAddin &addin);
     void untrack(TLoadedAddin *owner, std::size_t slot);
+    void linkName(THMenuItemMain *wrapper);
+    void unlinkName(THMenuItemMain *wrapper);
+    static THButtonMain *buttonAt(std::uint64_t key);
     TAddinLoadResult loadFailed(TAddinLoadResult result, TAddinLoadError error,
                                 const std::string &cause) const;
     bool unload(std::size_t index, bool force);
@@ -261,11 +262,16 @@ private:
     THToolServicesMain *toolServices_ = nullptr;
     std::vector<std::string> addinNames_;
 
-    // Where each menu wrapper sits in InterfaceList, and the entries of each name (lower case)
-    // in list order, so that FindMenu and RemoveMenu do not walk the list.
-    std::unordered_map<const THInterface *, std::size_t> menuIndex_;
-    std::unordered_map<std::string, std::set<std::size_t>> nameIndex_;
-    std::unordered_set<const THInterface *> buttons_;
+    // The live menu and button wrappers by address, so that an item an add-in hands back is known
+    // before it is used; and per hash of a lower-case name the chain of menu wrappers of that
+    // hash in list order, so that FindMenu does not walk the list.
+    struct NameChain {
+        THMenuItemMain *First = nullptr;
+        THMenuItemMain *Last = nullptr;
+    };
+    FlatSet menus_;
+    FlatMap<NameChain> names_;
+    FlatSet buttons_;
     TLoadedAddin *currentAddin_ = nullptr;
     std::thread::id thread_;
 };

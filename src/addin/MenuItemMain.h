@@ -24,11 +24,13 @@ public:
     THMenuClickEvent ClickEvent{};
     THToolServicesMain *Services;
 
-    // Bookkeeping of the manager: the entry in InterfaceList, the name it is found under, the
-    // add-in that inserted the item and its place in that add-in's list, and the add-in whose
-    // code the click handler is.
+    // Bookkeeping of the manager: the entry in InterfaceList, the name it is found under and its
+    // neighbours among the wrappers found under the same hash, the add-in that inserted the item
+    // and its place in that add-in's list, and the add-in whose code the click handler is.
     std::size_t ListIndex = 0;
     std::string IndexedName;
+    THMenuItemMain *PrevSameName = nullptr;
+    THMenuItemMain *NextSameName = nullptr;
     TLoadedAddin *Owner = nullptr;
     std::size_t OwnerSlot = 0;
     TLoadedAddin *ClickOwner = nullptr;

@@ -64,8 +64,8 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
          kCtrl | 'N');
     item(file, "mnuFileOpen", "&Open...", "Opens a text file", &HostWindow::mnuFileOpenClick,
          kCtrl | 'O');
-    mnuFileSave = item(file, "mnuFileSave", "&Save", "Saves the document",
-                       &HostWindow::mnuFileSaveClick, kCtrl | 'S');
+    mnuFileSave_ = item(file, "mnuFileSave", "&Save", "Saves the document",
+                        &HostWindow::mnuFileSaveClick, kCtrl | 'S');
     item(file, "mnuFileSaveAs", "Save &As...", "Saves the document under a new name",
          &HostWindow::mnuFileSaveAsClick, kCtrl | kShift | 'S');
     item(file, "mnuFileSep1", "-", "");
@@ -73,15 +73,15 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
          kCtrl | 'Q');
 
     TMenuItem *edit = item(root, "mnuEdit", "&Edit", "Editing");
-    mnuEditUndo = item(edit, "mnuEditUndo", "&Undo", "Takes back the last change",
-                       &HostWindow::mnuEditUndoClick, kCtrl | 'Z');
-    mnuEditRedo = item(edit, "mnuEditRedo", "&Redo", "Makes the change again",
-                       &HostWindow::mnuEditRedoClick, kCtrl | 'Y');
+    mnuEditUndo_ = item(edit, "mnuEditUndo", "&Undo", "Takes back the last change",
+                        &HostWindow::mnuEditUndoClick, kCtrl | 'Z');
+    mnuEditRedo_ = item(edit, "mnuEditRedo", "&Redo", "Makes the change again",
+                        &HostWindow::mnuEditRedoClick, kCtrl | 'Y');
     item(edit, "mnuEditSep1", "-", "");
-    mnuEditCut = item(edit, "mnuEditCut", "Cu&t", "Moves the selection to the clipboard",
-                      &HostWindow::mnuEditCutClick, kCtrl | 'X');
-    mnuEditCopy = item(edit, "mnuEditCopy", "&Copy", "Copies the selection to the clipboard",
-                       &HostWindow::mnuEditCopyClick, kCtrl | 'C');
+    mnuEditCut_ = item(edit, "mnuEditCut", "Cu&t", "Moves the selection to the clipboard",
+                       &HostWindow::mnuEditCutClick, kCtrl | 'X');
+    mnuEditCopy_ = item(edit, "mnuEditCopy", "&Copy", "Copies the selection to the clipboard",
+                        &HostWindow::mnuEditCopyClick, kCtrl | 'C');
     item(edit, "mnuEditPaste", "&Paste", "Inserts the clipboard's text",
          &HostWindow::mnuEditPasteClick, kCtrl | 'V');
     item(edit, "mnuEditSep2", "-", "");
@@ -90,16 +90,16 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
 
     // Add-ins insert their own items here; the host's only tool is the word wrap.
     TMenuItem *tools = item(root, "mnuTools", "&Tools", "Tools");
-    mnuToolsWordWrap =
+    mnuToolsWordWrap_ =
         item(tools, "mnuToolsWordWrap", "&Word Wrap", "Breaks long lines at the window's edge",
              &HostWindow::mnuToolsWordWrapClick);
 
     TMenuItem *addins = item(root, "mnuAddins", "&Add-ins", "Add-ins");
     item(addins, "mnuAddinsLoad", "&Load Add-in...", "Loads an add-in library (lib*.so)",
          &HostWindow::mnuAddinsLoadClick);
-    mnuAddinsUnload = item(addins, "mnuAddinsUnload", "&Unload", "Unloads a loaded add-in");
-    mnuAddinsUnloadNone = item(mnuAddinsUnload, "mnuAddinsUnloadNone", "(none loaded)", "");
-    mnuAddinsUnloadNone->SetEnabled(false);
+    mnuAddinsUnload_ = item(addins, "mnuAddinsUnload", "&Unload", "Unloads a loaded add-in");
+    mnuAddinsUnloadNone_ = item(mnuAddinsUnload_, "mnuAddinsUnloadNone", "(none loaded)", "");
+    mnuAddinsUnloadNone_->SetEnabled(false);
     item(addins, "mnuAddinsSep1", "-", "");
     item(addins, "mnuAddinsLoaded", "&Which Are Loaded...",
          "Lists the loaded add-ins and the directory add-ins are loaded from",
@@ -234,11 +234,11 @@ void HostWindow::updateAddinsMenu() {
         retiredEntries_.push_back(entry);
     }
     unloadEntries_.clear();
-    if (!mnuAddinsUnload)
+    if (!mnuAddinsUnload_)
         return;
     const auto &addins = manager_->AddinList();
-    if (mnuAddinsUnloadNone)
-        mnuAddinsUnloadNone->SetVisible(addins.empty());
+    if (mnuAddinsUnloadNone_)
+        mnuAddinsUnloadNone_->SetVisible(addins.empty());
     for (const auto &addin : addins) {
         const QString name = QString::fromStdString(addin->Name);
         // No owner: the Unload item frees it, or this window when it was taken out.
@@ -250,7 +250,7 @@ void HostWindow::updateAddinsMenu() {
         entry->SetHint(QStringLiteral("Unloads the add-in %1 (%2)")
                            .arg(name, QString::fromStdString(addin->Path)));
         entry->OnClick = [this, name](TMenuItem *) { unloadAddin(name); };
-        mnuAddinsUnload->Add(entry);
+        mnuAddinsUnload_->Add(entry);
         unloadEntries_.emplace_back(entry);
     }
 }
@@ -316,14 +316,14 @@ void HostWindow::updateTitle() {
 
 void HostWindow::updateEditMenu() {
     const bool selection = editor_->textCursor().hasSelection();
-    if (mnuEditUndo)
-        mnuEditUndo->SetEnabled(editor_->document()->isUndoAvailable());
-    if (mnuEditRedo)
-        mnuEditRedo->SetEnabled(editor_->document()->isRedoAvailable());
-    if (mnuEditCut)
-        mnuEditCut->SetEnabled(selection);
-    if (mnuEditCopy)
-        mnuEditCopy->SetEnabled(selection);
+    if (mnuEditUndo_)
+        mnuEditUndo_->SetEnabled(editor_->document()->isUndoAvailable());
+    if (mnuEditRedo_)
+        mnuEditRedo_->SetEnabled(editor_->document()->isRedoAvailable());
+    if (mnuEditCut_)
+        mnuEditCut_->SetEnabled(selection);
+    if (mnuEditCopy_)
+        mnuEditCopy_->SetEnabled(selection);
 }
 
 bool HostWindow::openDocument(const QString &path) {

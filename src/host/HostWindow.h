@@ -101,14 +101,14 @@ private:
     HostControlBar *controlBar_ = nullptr;
     QString documentPath_;
 
-    QPointer<TMenuItem> mnuFileSave;
-    QPointer<TMenuItem> mnuEditUndo;
-    QPointer<TMenuItem> mnuEditRedo;
-    QPointer<TMenuItem> mnuEditCut;
-    QPointer<TMenuItem> mnuEditCopy;
-    QPointer<TMenuItem> mnuToolsWordWrap;
-    QPointer<TMenuItem> mnuAddinsUnload;
-    QPointer<TMenuItem> mnuAddinsUnloadNone;
+    QPointer<TMenuItem> mnuFileSave_;
+    QPointer<TMenuItem> mnuEditUndo_;
+    QPointer<TMenuItem> mnuEditRedo_;
+    QPointer<TMenuItem> mnuEditCut_;
+    QPointer<TMenuItem> mnuEditCopy_;
+    QPointer<TMenuItem> mnuToolsWordWrap_;
+    QPointer<TMenuItem> mnuAddinsUnload_;
+    QPointer<TMenuItem> mnuAddinsUnloadNone_;
     // The Unload sub-items, one per loaded add-in, and those taken out but not yet freed.
     std::vector<QPointer<TMenuItem>> unloadEntries_;
     std::vector<QPointer<TMenuItem>> retiredEntries_;

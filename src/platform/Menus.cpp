@@ -125,8 +125,8 @@ TMenuItem::~TMenuItem() {
     if (parent_)
         parent_->Remove(this);
     // Sub-items go with their parent; each one takes itself out as it goes.
-    while (!items_.empty())
-        delete items_.back();
+    while (Count() > 0)
+        delete items_->back();
     if (dirty_) {
         auto it = std::find(dirtyItems.begin(), dirtyItems.end(), this);
         if (it != dirtyItems.end())
@@ -203,18 +203,24 @@ std::int32_t TMenuItem::Handle() const {
     return handle_;
 }
 
+const std::deque<TMenuItem *> &TMenuItem::subItems() const {
+    static const std::deque<TMenuItem *> kNoItems;
+    return items_ ? *items_ : kNoItems;
+}
+
 TMenuItem *TMenuItem::Items(int index) const {
     if (index < 0 || index >= Count())
         throw EMenuError("List index out of bounds (" + std::to_string(index) + ")");
-    return items_[static_cast<size_t>(index)];
+    return (*items_)[static_cast<size_t>(index)];
 }
 
 int TMenuItem::IndexOf(const TMenuItem *item) const {
     // From both ends at once: items are most often taken out first or last.
-    for (size_t front = 0, back = items_.size(); front < back; ++front) {
-        if (items_[front] == item)
+    const std::deque<TMenuItem *> &items = subItems();
+    for (size_t front = 0, back = items.size(); front < back; ++front) {
+        if (items[front] == item)
             return static_cast<int>(front);
-        if (items_[--back] == item)
+        if (items[--back] == item)
             return static_cast<int>(back);
     }
     return -1;
@@ -227,7 +233,9 @@ void TMenuItem::Insert(int index, TMenuItem *item) {
         throw EMenuError("Menu inserted twice");
     if (index < 0 || index > Count())
         throw EMenuError("List index out of bounds (" + std::to_string(index) + ")");
-    items_.insert(items_.begin() + index, item);
+    if (!items_)
+        items_ = std::make_unique<std::deque<TMenuItem *>>();
+    items_->insert(items_->begin() + index, item);
     item->parent_ = this;
     item->updateAction();
     markDirty();
@@ -237,7 +245,7 @@ void TMenuItem::Remove(TMenuItem *item) {
     const int index = IndexOf(item);
     if (index < 0)
         throw EMenuError("Sub-menu is not in menu");
-    items_.erase(items_.begin() + index);
+    items_->erase(items_->begin() + index);
     item->parent_ = nullptr;
     if (!item->IsDestroying())
         item->updateAction();
@@ -262,7 +270,11 @@ void TMenuItem::updateAction() {
     action_->setSeparator(IsLine());
     // Styles draw a separator's text beside its line.
     action_->setText(IsLine() ? QString() : caption_);
-    action_->setShortcut(ShortCutToKeySequence(shortCut_));
+    // QAction compares most of its properties itself, but not the shortcut or the icon, and a
+    // change of either costs an event; items are updated several times on their way in.
+    const QKeySequence shortCut = ShortCutToKeySequence(shortCut_);
+    if (action_->shortcut() != shortCut)
+        action_->setShortcut(shortCut);
     action_->setVisible(visible_);
     action_->setEnabled(enabled_);
     action_->setStatusTip(hint_);
@@ -279,16 +291,16 @@ void TMenuItem::updateIcon() {
     const ImageList *images = menu ? menu->Images() : nullptr;
     if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
         action_->setIcon(QIcon(images->GetBitmap(imageIndex_)));
-    else
+    else if (!action_->icon().isNull())
         action_->setIcon(QIcon());
-    for (TMenuItem *item : items_)
+    for (TMenuItem *item : subItems())
         item->updateIcon();
 }
 
 void TMenuItem::uncheckRadioSiblings() {
     if (!parent_)
         return;
-    for (TMenuItem *sibling : parent_->items_) {
+    for (TMenuItem *sibling : parent_->subItems()) {
         if (sibling != this && sibling->radioItem_ && sibling->checked_ &&
             sibling->groupIndex_ == groupIndex_) {
             sibling->checked_ = false;
@@ -303,7 +315,7 @@ void TMenuItem::restoreChecks() {
         return;
     }
     // The action group may have moved the dot among the siblings.
-    for (TMenuItem *sibling : parent_->items_) {
+    for (TMenuItem *sibling : parent_->subItems()) {
         if (sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
             sibling->action_->setChecked(sibling->checked_);
     }
@@ -343,7 +355,7 @@ void TMenuItem::SyncAll() {
 QWidget *TMenuItem::container() {
     if (rootOf_)
         return rootOf_->MenuBar();
-    if (items_.empty()) {
+    if (Count() == 0) {
         if (subMenu_) {
             action_->setMenu(nullptr);
             delete subMenu_;
@@ -368,8 +380,8 @@ void TMenuItem::syncActions() {
     if (!widget)
         return;
     QList<QAction *> wanted;
-    wanted.reserve(static_cast<qsizetype>(items_.size()));
-    for (const TMenuItem *item : items_)
+    wanted.reserve(Count());
+    for (const TMenuItem *item : subItems())
         wanted.append(item->action_);
     const QList<QAction *> current = widget->actions();
     if (current == wanted)

@@ -78,7 +78,7 @@ public:
     // A number for this item, never 0 and never reused in the process; made on first request.
     std::int32_t Handle() const;
 
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
     // The sub-item at index; EMenuError when out of range.
     TMenuItem *Items(int index) const;
     TMenuItem *Parent() const { return parent_; }
@@ -131,9 +131,14 @@ private:
     int imageIndex_ = -1;
     mutable std::int32_t handle_ = 0;
 
+    // The sub-items, or null while there have never been any.
+    const std::deque<TMenuItem *> &subItems() const;
+
     TMenuItem *parent_ = nullptr;
-    // A deque: items are most often added at the end and taken from either end.
-    std::deque<TMenuItem *> items_;
+    // A deque, because items are most often added at the end and taken from either end; made
+    // with the first sub-item, because an empty deque already takes more memory than the rest of
+    // a leaf item, and most items are leaves.
+    std::unique_ptr<std::deque<TMenuItem *>> items_;
     TMenu *rootOf_ = nullptr; // set on the root item of a TMenu only
     QAction *action_ = nullptr;
     QMenu *subMenu_ = nullptr;

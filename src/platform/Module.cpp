@@ -1,8 +1,13 @@
 #include "platform/Module.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
 #include <fstream>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace halvex {
@@ -44,7 +49,10 @@ ElfStart readElfStart(const std::string &path) {
     return start;
 }
 
-// dlopen says "No such file or directory" for a library of another machine; say what it is.
+constexpr std::string_view kOtherMachine = "it is built for another machine";
+
+// dlopen says "No such file or directory" for a library of another machine, which misleads: that
+// case is told in its own words alone.
 std::string explainFailure(const std::string &path) {
     const ElfStart file = readElfStart(path);
     if (!file.read)
@@ -53,8 +61,55 @@ std::string explainFailure(const std::string &path) {
         return "it is not a shared library (no ELF header)";
     const ElfStart self = readElfStart("/proc/self/exe");
     if (self.read && self.elf && file.elfClass == self.elfClass && file.machine != self.machine)
-        return "it is built for another machine (ELF machine " + std::to_string(file.machine) +
+        return std::string(kOtherMachine) + " (ELF machine " + std::to_string(file.machine) +
                ", this process runs machine " + std::to_string(self.machine) + ")";
+    return {};
+}
+
+// dlopen maps a library's segments where its program headers say and never compares them with
+// the file's size: a library cut short maps, and the first touch of a page beyond the end kills
+// the process with SIGBUS. So the headers of a library of this process's own kind are checked
+// against the size first; any other kind dlopen refuses by itself.
+std::string checkExtent(const std::string &path) {
+    using Header = std::conditional_t<sizeof(void *) == 8, Elf64_Ehdr, Elf32_Ehdr>;
+    using ProgramHeader = std::conditional_t<sizeof(void *) == 8, Elf64_Phdr, Elf32_Phdr>;
+    constexpr unsigned char kOwnClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
+    constexpr unsigned char kOwnData =
+        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return {};
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    const std::string cutShort =
+        "it is cut short or damaged (the file has " + std::to_string(size) + " bytes, ";
+    Header header{};
+    file.seekg(0);
+    file.read(reinterpret_cast<char *>(&header), sizeof header);
+    const auto got = static_cast<std::size_t>(file.gcount());
+    if (got < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return {};
+    if (got > EI_CLASS && header.e_ident[EI_CLASS] != kOwnClass)
+        return {};
+    if (got < sizeof header)
+        return cutShort + "its ELF header alone needs " + std::to_string(sizeof header) + ")";
+    if (header.e_ident[EI_DATA] != kOwnData || header.e_phentsize != sizeof(ProgramHeader))
+        return {};
+    const std::uint64_t tableEnd =
+        std::uint64_t{header.e_phoff} + std::uint64_t{header.e_phnum} * sizeof(ProgramHeader);
+    if (header.e_phoff > size || tableEnd > size)
+        return cutShort + "its program headers end at byte " + std::to_string(tableEnd) + ")";
+    file.seekg(static_cast<std::streamoff>(header.e_phoff));
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ProgramHeader segment{};
+        if (!file.read(reinterpret_cast<char *>(&segment), sizeof segment))
+            return {};
+        if (segment.p_type != PT_LOAD && segment.p_type != PT_DYNAMIC)
+            continue;
+        const std::uint64_t end = std::uint64_t{segment.p_offset} + segment.p_filesz;
+        if (segment.p_offset > size || end > size)
+            return cutShort + "a segment ends at byte " + std::to_string(end) + ")";
+    }
     return {};
 }
 
@@ -74,13 +129,17 @@ Module &Module::operator=(Module &&other) noexcept {
 
 bool Module::open(const std::string &path, std::string &error) {
     close();
+    if (std::string cause = checkExtent(path); !cause.empty()) {
+        error = std::move(cause);
+        return false;
+    }
     dlerror();
     handle_ = dlopen(pinnedPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         error = lastError("the library could not be loaded");
         const std::string cause = explainFailure(path);
         if (!cause.empty())
-            error = cause + "; " + error;
+            error = cause.rfind(kOtherMachine, 0) == 0 ? cause : cause + "; " + error;
         return false;
     }
     path_ = path;

@@ -138,7 +138,7 @@ const TProbe &AddinTest::probeOf(const std::string &name) const {
     const TLoadedAddin *addin = manager->FindAddin(name);
     if (!addin)
         throw std::runtime_error(name + " is not loaded");
-    auto table = reinterpret_cast<TProbeTableFunction>(addin->Handle.symbol(ProbeTableSymbol));
+    auto table = reinterpret_cast<TProbeTableFunction>(addin->Handle.symbol(kProbeTableSymbol));
     if (!table)
         throw std::runtime_error(name + " has no probe table");
     return *table();

@@ -71,7 +71,21 @@ const FailureCase kFailures[] = {
      [](const QString &dir) {
          return copyOfProbe(dir, "libtruncated.so", [](QByteArray &b) { b.truncate(64); });
      },
-     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked, "cannot read file data", false},
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is cut short or damaged (the file has 64 bytes, its program headers end at byte", false},
+    // Headers whole, segments cut off: mapped as it stood, it would die of SIGBUS on first use.
+    {"truncatedInASegment",
+     [](const QString &dir) {
+         return copyOfProbe(dir, "libhalf.so", [](QByteArray &b) { b.truncate(4096); });
+     },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is cut short or damaged (the file has", false},
+    {"headerCutShort",
+     [](const QString &dir) {
+         return copyOfProbe(dir, "libstub.so", [](QByteArray &b) { b.truncate(20); });
+     },
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is cut short or damaged (the file has 20 bytes, its ELF header alone needs 64)", false},
     {"wrongClass",
      [](const QString &dir) {
          return copyOfProbe(dir, "libclass32.so", [](QByteArray &b) { b[4] = 1; });
@@ -129,6 +143,9 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     EXPECT_EQ(result.Message.rfind("Cannot load the add-in " + path + ": ", 0), 0u)
         << result.Message;
     EXPECT_NE(result.Message.find(c.cause), std::string::npos) << result.Message;
+    // dlopen's text for a library of another machine; the file is there, so it must not show.
+    EXPECT_EQ(result.Message.find("No such file or directory"), std::string::npos)
+        << result.Message;
     EXPECT_EQ(journal.lines.size(), c.entryRan ? 1u : 0u);
 
     // Nothing left: no record, no library, no menu item, button or toolbar.

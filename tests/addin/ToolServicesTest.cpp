@@ -125,10 +125,17 @@ TEST_F(ToolServicesTest, FindMenuGivesTheFirstWrapperOfANameInAnyCase) {
     EXPECT_EQ(probe.FindMenu("mnuToolsRun"), nullptr);
     EXPECT_EQ(probe.FindMenu(""), nullptr);
 
-    // A host item renamed after loading is found under its new name.
+    // A host item renamed after loading is found under its new name, and before an inserted
+    // item of that name, since it comes first in the list.
     form->mnuAbout->SetName("mnuAboutHost");
     EXPECT_EQ(probe.FindMenu("mnuAbout"), nullptr);
     EXPECT_EQ(probe.FindMenu("MNUABOUTHOST"), wrapperOf(form->mnuAbout));
+    THMenuItem *inserted = probe.InsertMenu(0, tools, "Clash", phNone);
+    EXPECT_EQ(probe.FindMenu("mnuToolsClash"), inserted);
+    form->mnuAbout->SetName("mnuToolsClash");
+    EXPECT_EQ(probe.FindMenu("mnuToolsClash"), wrapperOf(form->mnuAbout));
+    form->mnuAbout->SetName("mnuAbout");
+    EXPECT_EQ(probe.FindMenu("mnuToolsClash"), inserted);
 }
 
 TEST_F(ToolServicesTest, RemoveMenuRetiresTheSubItemsWithTheirItem) {

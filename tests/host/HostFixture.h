@@ -1,4 +1,4 @@
-// The host window with scripted modal_ services, and the add-ins the tests load into it.
+// The host window with scripted modal services, and the add-ins the tests load into it.
 #pragma once
 
 #include "addin/AddinManager.h"
@@ -36,8 +36,8 @@ protected:
     // Message boxes shown so far, as "flags|text".
     std::vector<std::string> boxes() const;
 
-    halvex::ScriptedModalServices modal_;
-    std::unique_ptr<halvex::HostWindow> window_;
+    halvex::ScriptedModalServices modal;
+    std::unique_ptr<halvex::HostWindow> window;
 };
 
 } // namespace hosttest

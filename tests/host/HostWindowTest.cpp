@@ -31,19 +31,19 @@ void HostWindowTest::SetUp() {
     QApplication::setApplicationDisplayName(kTitle);
     // Closing the window is part of some tests; the test program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
-    window_ = std::make_unique<HostWindow>(modal_);
-    window_->show();
+    window = std::make_unique<HostWindow>(modal);
+    window->show();
 }
 
 void HostWindowTest::TearDown() {
-    window_.reset();
+    window.reset();
     settle();
-    EXPECT_FALSE(modal_.hadUnexpectedCalls());
-    EXPECT_EQ(modal_.pendingAnswers(), 0);
+    EXPECT_FALSE(modal.hadUnexpectedCalls());
+    EXPECT_EQ(modal.pendingAnswers(), 0);
 }
 
 TMenuItem *HostWindowTest::item(const char *name) const {
-    TMenuItem *found = window_->findMenuItem(QString::fromLatin1(name));
+    TMenuItem *found = window->findMenuItem(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
@@ -60,12 +60,12 @@ void HostWindowTest::settle() {
 }
 
 std::string HostWindowTest::menuText() const {
-    return describeMenu(*window_->MainMenu(), window_->Manager());
+    return describeMenu(*window->MainMenu(), window->Manager());
 }
 
 std::vector<std::string> HostWindowTest::boxes() const {
     std::vector<std::string> result;
-    for (const auto &call : modal_.callsOf(Kind::MessageBox)) {
+    for (const auto &call : modal.callsOf(Kind::MessageBox)) {
         EXPECT_EQ(call.caption, kTitle);
         result.push_back(std::to_string(call.flags) + "|" + call.text.toStdString());
     }
@@ -87,20 +87,20 @@ TEST_F(HostWindowTest, AddinsMenuLoadsListsAndUnloadsAnAddin) {
     ASSERT_NE(unload, nullptr);
     EXPECT_TRUE(item("mnuAddinsUnloadNone")->Visible());
 
-    modal_.pushOpenFile(kToolsAddin);
+    modal.pushOpenFile(kToolsAddin);
     click("mnuAddinsLoad");
-    const auto dialogs = modal_.callsOf(Kind::OpenFile);
+    const auto dialogs = modal.callsOf(Kind::OpenFile);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].request.filter, "Add-in Libraries|*.so|All Files|*");
     EXPECT_TRUE(dialogs[0].request.fileName.startsWith(HostWindow::defaultAddinDirectory()));
-    ASSERT_NE(window_->Manager()->FindAddin("tools"), nullptr);
+    ASSERT_NE(window->Manager()->FindAddin("tools"), nullptr);
     // The add-in found the host's Tools menu and put its items under it.
     EXPECT_EQ(namesUnder(item("mnuTools")).at(2), "mnuToolsRun");
 
     EXPECT_FALSE(item("mnuAddinsUnloadNone")->Visible());
     EXPECT_EQ(namesUnder(unload),
               (std::vector<std::string>{"mnuAddinsUnloadNone", "mnuAddinsUnloadtools"}));
-    modal_.pushMessageBoxResult(id::OK);
+    modal.pushMessageBoxResult(id::OK);
     click("mnuAddinsLoaded");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], std::to_string(mb::OK | mb::ICONINFORMATION) + "|tools (" +
@@ -109,16 +109,16 @@ TEST_F(HostWindowTest, AddinsMenuLoadsListsAndUnloadsAnAddin) {
 
     // Unloading from its own entry: the entry goes while Qt is still delivering its click.
     click("mnuAddinsUnloadtools");
-    EXPECT_EQ(window_->Manager()->FindAddin("tools"), nullptr);
+    EXPECT_EQ(window->Manager()->FindAddin("tools"), nullptr);
     EXPECT_FALSE(Module::isMapped(kToolsAddin.toStdString()));
     EXPECT_EQ(namesUnder(unload), std::vector<std::string>{"mnuAddinsUnloadNone"});
     EXPECT_TRUE(item("mnuAddinsUnloadNone")->Visible());
     EXPECT_EQ(namesUnder(item("mnuTools")), std::vector<std::string>{"mnuToolsWordWrap"});
 
     // A cancelled dialog loads nothing and says nothing.
-    modal_.pushOpenFileCancel();
+    modal.pushOpenFileCancel();
     click("mnuAddinsLoad");
-    EXPECT_TRUE(window_->Manager()->AddinList().empty());
+    EXPECT_TRUE(window->Manager()->AddinList().empty());
     EXPECT_EQ(boxes().size(), 1u);
 }
 
@@ -159,8 +159,8 @@ TEST_P(HostLoadFailureTest, IsShownInAnErrorBoxAndLeavesTheHostAsItWas) {
     const QString path = GetParam().file(dir);
     const std::string before = menuText();
 
-    modal_.pushOpenFile(path);
-    modal_.pushMessageBoxResult(id::OK);
+    modal.pushOpenFile(path);
+    modal.pushMessageBoxResult(id::OK);
     click("mnuAddinsLoad");
 
     ASSERT_EQ(boxes().size(), 1u);
@@ -169,54 +169,54 @@ TEST_P(HostLoadFailureTest, IsShownInAnErrorBoxAndLeavesTheHostAsItWas) {
                                 "|Cannot load the add-in " + path.toStdString() + ": "))
         << box;
     EXPECT_NE(box.find(GetParam().cause), std::string::npos) << box;
-    EXPECT_TRUE(window_->Manager()->AddinList().empty());
+    EXPECT_TRUE(window->Manager()->AddinList().empty());
     EXPECT_EQ(menuText(), before);
-    EXPECT_TRUE(window_->ControlBar()->visiblePanels().isEmpty());
+    EXPECT_TRUE(window->ControlBar()->visiblePanels().isEmpty());
     EXPECT_FALSE(Module::isMapped(path.toStdString()));
     // The host goes on: the next add-in loads.
-    EXPECT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+    EXPECT_TRUE(window->loadAddin(kToolsAddin).Ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, HostLoadFailureTest, ::testing::ValuesIn(kLoadFailures),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(HostWindowTest, ButtonHintsShowInTheStatusBarAndGoWithTheButton) {
-    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window->loadAddin(kToolsAddin).Ok());
     QString error;
-    THalvexButton *run = window_->findToolbarButton("standard toolbar:run the tool", error);
+    THalvexButton *run = window->findToolbarButton("standard toolbar:run the tool", error);
     ASSERT_NE(run, nullptr) << error.toStdString();
-    EXPECT_EQ(window_->findToolbarButton("Standard Toolbar:1", error), run);
+    EXPECT_EQ(window->findToolbarButton("Standard Toolbar:1", error), run);
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(run, &enter);
-    EXPECT_EQ(window_->statusBar()->currentMessage(), "Run the tool");
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Run the tool");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(run, &leave);
-    EXPECT_EQ(window_->statusBar()->currentMessage(), "");
+    EXPECT_EQ(window->statusBar()->currentMessage(), "");
 
     // A button that goes while the mouse is on it leaves no hint behind.
     QApplication::sendEvent(run, &enter);
-    ASSERT_TRUE(window_->unloadAddin("tools"));
+    ASSERT_TRUE(window->unloadAddin("tools"));
     settle();
-    EXPECT_EQ(window_->statusBar()->currentMessage(), "");
+    EXPECT_EQ(window->statusBar()->currentMessage(), "");
 }
 
 TEST_F(HostWindowTest, ControlBarShowsOnlyWhileAToolbarHasButtons) {
-    HostControlBar *bar = window_->ControlBar();
+    HostControlBar *bar = window->ControlBar();
     EXPECT_TRUE(bar->isHidden());
 
-    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
-    ASSERT_TRUE(window_->loadAddin(kPaletteAddin).Ok());
+    ASSERT_TRUE(window->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window->loadAddin(kPaletteAddin).Ok());
     settle();
     EXPECT_FALSE(bar->isHidden());
     ASSERT_EQ(bar->visiblePanels().size(), 2);
     for (const QWidget *panel : bar->visiblePanels())
         EXPECT_TRUE(bar->rect().contains(panel->geometry())) << "a toolbar sticks out of the bar";
 
-    ASSERT_TRUE(window_->unloadAddin("palette"));
+    ASSERT_TRUE(window->unloadAddin("palette"));
     settle();
     EXPECT_EQ(bar->visiblePanels().size(), 1);
-    ASSERT_TRUE(window_->unloadAddin("tools"));
+    ASSERT_TRUE(window->unloadAddin("tools"));
     settle();
     EXPECT_TRUE(bar->isHidden());
 }
@@ -224,13 +224,13 @@ TEST_F(HostWindowTest, ControlBarShowsOnlyWhileAToolbarHasButtons) {
 TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
     // The contract lets an add-in remove and free the host's items; the window must not reach
     // for them afterwards.
-    THToolServices *services = window_->Manager()->ToolServices();
+    THToolServices *services = window->Manager()->ToolServices();
     for (const char *name : {"mnuAddinsUnload", "mnuEditUndo", "mnuToolsWordWrap"})
         ASSERT_TRUE(services->RemoveMenu(services->FindMenu(StringToHString(name)))) << name;
 
-    QTest::keyClicks(window_->Editor(), "typed");
-    ASSERT_TRUE(window_->loadAddin(kToolsAddin).Ok());
-    ASSERT_TRUE(window_->unloadAddin("tools"));
+    QTest::keyClicks(window->Editor(), "typed");
+    ASSERT_TRUE(window->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window->unloadAddin("tools"));
     const std::string menu = menuText();
     for (const char *name : {"mnuAddinsUnload", "mnuEditUndo", "mnuToolsWordWrap"})
         EXPECT_EQ(menu.find(name), std::string::npos) << name;
@@ -240,22 +240,22 @@ TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
 TEST_F(HostWindowTest, ClosingAChangedDocumentAsksFirst) {
     const QTemporaryDir dir;
     const QString path = dir.filePath("notes.txt");
-    QTest::keyClicks(window_->Editor(), "draft");
-    EXPECT_TRUE(window_->windowTitle().startsWith("Untitled[*]"));
-    EXPECT_TRUE(window_->isWindowModified());
+    QTest::keyClicks(window->Editor(), "draft");
+    EXPECT_TRUE(window->windowTitle().startsWith("Untitled[*]"));
+    EXPECT_TRUE(window->isWindowModified());
 
-    modal_.pushMessageBoxResult(id::CANCEL);
-    EXPECT_FALSE(window_->close());
-    EXPECT_TRUE(window_->isVisible());
+    modal.pushMessageBoxResult(id::CANCEL);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
 
     // Yes with an untitled document asks for a name; a cancelled name keeps the window.
-    modal_.pushMessageBoxResult(id::YES);
-    modal_.pushOpenFileCancel();
-    EXPECT_FALSE(window_->close());
+    modal.pushMessageBoxResult(id::YES);
+    modal.pushOpenFileCancel();
+    EXPECT_FALSE(window->close());
 
-    modal_.pushMessageBoxResult(id::YES);
-    modal_.pushOpenFile(path);
-    EXPECT_TRUE(window_->close());
+    modal.pushMessageBoxResult(id::YES);
+    modal.pushOpenFile(path);
+    EXPECT_TRUE(window->close());
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "draft");
@@ -272,28 +272,28 @@ TEST_F(HostWindowTest, OpensAndSavesTextFiles) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Dear add-in,\n");
     }
-    modal_.pushOpenFile(path);
+    modal.pushOpenFile(path);
     click("mnuFileOpen");
-    EXPECT_EQ(window_->Editor()->toPlainText(), "Dear add-in,\n");
-    EXPECT_TRUE(window_->windowTitle().startsWith("letter.txt[*]"));
+    EXPECT_EQ(window->Editor()->toPlainText(), "Dear add-in,\n");
+    EXPECT_TRUE(window->windowTitle().startsWith("letter.txt[*]"));
 
-    window_->Editor()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(window_->Editor(), "thanks");
+    window->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->Editor(), "thanks");
     click("mnuFileSave");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "Dear add-in,\nthanks");
-    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_FALSE(window->isWindowModified());
 
     // A file that cannot be read is reported and the document stays.
-    modal_.pushOpenFile(dir.filePath("missing.txt"));
-    modal_.pushMessageBoxResult(id::OK);
+    modal.pushOpenFile(dir.filePath("missing.txt"));
+    modal.pushMessageBoxResult(id::OK);
     click("mnuFileOpen");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(boxes()[0].starts_with(std::to_string(mb::OK | mb::ICONERROR) +
                                        "|Cannot open file " +
                                        dir.filePath("missing.txt").toStdString()));
-    EXPECT_EQ(window_->documentPath(), path);
+    EXPECT_EQ(window->documentPath(), path);
 }
 
 } // namespace

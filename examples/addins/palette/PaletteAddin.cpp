@@ -122,9 +122,9 @@ private:
     THButtonItem *btnLock = nullptr;
     std::vector<THButtonItem *> FFlipped;
 
-    THMenuItem *mnuPalette = nullptr;
+    THMenuItem *mnuPalette_ = nullptr;
     std::vector<THMenuItem *> FItems;
-    THMenuItem *mnuPaletteLock = nullptr;
+    THMenuItem *mnuPaletteLock_ = nullptr;
 };
 
 constexpr char kToolbar[] = "Palette";
@@ -170,16 +170,16 @@ TPalettePlugin::TPalettePlugin(THToolServices *service) : FService(service) {
 
     // The menu goes before the host's last one (its Help menu, as a rule).
     const std::int32_t count = FService->GetMenuCount();
-    mnuPalette =
+    mnuPalette_ =
         FService->InsertMenu(count > 0 ? count - 1 : 0, nullptr, StringToHString("&Palette"), {});
-    if (!mnuPalette)
+    if (!mnuPalette_)
         return; // a host without a menu: the toolbar is all there is
     AddItem("&Flip Shape", "Adds the chosen shape upside down to the Flipped toolbar", flipImage,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteFlipMenuClick>(this));
     AddItem("&Clear Flipped", "Empties the Flipped toolbar", -1,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteClearMenuClick>(this));
-    mnuPaletteLock = AddItem("&Lock Shapes", "Disables the shape buttons", FLockedImage,
-                             HalvexMenuClick<&TPalettePlugin::mnuPaletteLockMenuClick>(this));
+    mnuPaletteLock_ = AddItem("&Lock Shapes", "Disables the shape buttons", FLockedImage,
+                              HalvexMenuClick<&TPalettePlugin::mnuPaletteLockMenuClick>(this));
     AddItem("-", "", -1, {});
     AddItem("&About Palette...", "Counts the host's images", FIcon,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteAboutMenuClick>(this));
@@ -194,15 +194,15 @@ TPalettePlugin::~TPalettePlugin() {
         FService->RemoveButton(shape.button);
     for (auto item = FItems.rbegin(); item != FItems.rend(); ++item)
         FService->RemoveMenu(*item);
-    FService->RemoveMenu(mnuPalette);
+    FService->RemoveMenu(mnuPalette_);
     // The images stay in the host's list: it has no way to take one out, and indexes must not
     // move under other add-ins' feet.
 }
 
 THMenuItem *TPalettePlugin::AddItem(const char *caption, const char *hint, std::int32_t image,
                                     THMenuClickEvent onClick) {
-    THMenuItem *item =
-        FService->InsertMenu(mnuPalette->GetCount(), mnuPalette, StringToHString(caption), onClick);
+    THMenuItem *item = FService->InsertMenu(mnuPalette_->GetCount(), mnuPalette_,
+                                            StringToHString(caption), onClick);
     if (!item)
         return nullptr;
     if (*hint)
@@ -259,8 +259,8 @@ void TPalettePlugin::ToggleLock() {
         shape.button->SetEnabled(!FLocked);
     btnLock->SetImageIndex(FLocked ? FLockedImage : FUnlockedImage);
     btnLock->SetHint(StringToHString(FLocked ? "Unlock the shapes" : "Lock the shapes"));
-    if (mnuPaletteLock)
-        mnuPaletteLock->SetChecked(FLocked);
+    if (mnuPaletteLock_)
+        mnuPaletteLock_->SetChecked(FLocked);
 }
 
 void TPalettePlugin::btnFlipButtonClick(THButtonItem *) {

@@ -52,12 +52,12 @@ private:
     bool FAutoRun = false;
 
     // The host's Tools menu, or ours when the host has none (then we remove it again).
-    THMenuItem *mnuTools = nullptr;
+    THMenuItem *mnuTools_ = nullptr;
     bool FOwnTools = false;
-    THMenuItem *mnuToolsSep = nullptr;
-    THMenuItem *mnuToolsRun = nullptr;
-    THMenuItem *mnuToolsAutoRun = nullptr;
-    THMenuItem *mnuToolsSettingsLocation = nullptr;
+    THMenuItem *mnuToolsSep_ = nullptr;
+    THMenuItem *mnuToolsRun_ = nullptr;
+    THMenuItem *mnuToolsAutoRun_ = nullptr;
+    THMenuItem *mnuToolsSettingsLocation_ = nullptr;
     THButtonItem *btnRun = nullptr;
     THButtonItem *btnAutoRun = nullptr;
     THButtonItem *btnSettings = nullptr;
@@ -70,25 +70,25 @@ TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
     : FService(service), FInstance(instance) {
     // The host's own items carry component names; its Tools menu is "mnuTools". Items we insert
     // under it are named after it too: "Run" becomes "mnuToolsRun".
-    mnuTools = FService->FindMenu(StringToHString("mnuTools"));
-    if (!mnuTools) {
+    mnuTools_ = FService->FindMenu(StringToHString("mnuTools"));
+    if (!mnuTools_) {
         // Null in a host without a menu: then the buttons are all there is.
-        mnuTools = FService->InsertMenu(3, nullptr, StringToHString("Tools"), {});
-        FOwnTools = mnuTools != nullptr;
-        if (mnuTools)
-            mnuTools->SetHint(StringToHString("Tools Menu"));
+        mnuTools_ = FService->InsertMenu(3, nullptr, StringToHString("Tools"), {});
+        FOwnTools = mnuTools_ != nullptr;
+        if (mnuTools_)
+            mnuTools_->SetHint(StringToHString("Tools Menu"));
     }
 
     // A separator line sets our items apart from the host's.
-    mnuToolsSep = AddItem("-", "", {});
-    mnuToolsRun =
+    mnuToolsSep_ = AddItem("-", "", {});
+    mnuToolsRun_ =
         AddItem("&Run", "Run Menu", HalvexMenuClick<&TToolsPlugin::mnuToolsRunMenuClick>(this));
-    if (mnuToolsRun)
-        mnuToolsRun->SetShortCut(HalvexShortCut(vkF1 + 8, 0)); // F9
-    mnuToolsAutoRun =
+    if (mnuToolsRun_)
+        mnuToolsRun_->SetShortCut(HalvexShortCut(vkF1 + 8, 0)); // F9
+    mnuToolsAutoRun_ =
         AddItem("&Auto Run", "Runs the tool by itself (a check mark shows when it is on)",
                 HalvexMenuClick<&TToolsPlugin::mnuToolsAutoRunMenuClick>(this));
-    mnuToolsSettingsLocation =
+    mnuToolsSettingsLocation_ =
         AddItem("Settings &Location...", "Shows where the host keeps settings for add-ins",
                 HalvexMenuClick<&TToolsPlugin::mnuToolsSettingsLocationMenuClick>(this));
 
@@ -107,21 +107,21 @@ TToolsPlugin::~TToolsPlugin() {
     FService->RemoveButton(btnSettings);
     FService->RemoveButton(btnAutoRun);
     FService->RemoveButton(btnRun);
-    FService->RemoveMenu(mnuToolsSettingsLocation);
-    FService->RemoveMenu(mnuToolsAutoRun);
-    FService->RemoveMenu(mnuToolsRun);
-    FService->RemoveMenu(mnuToolsSep);
+    FService->RemoveMenu(mnuToolsSettingsLocation_);
+    FService->RemoveMenu(mnuToolsAutoRun_);
+    FService->RemoveMenu(mnuToolsRun_);
+    FService->RemoveMenu(mnuToolsSep_);
     if (FOwnTools)
-        FService->RemoveMenu(mnuTools);
+        FService->RemoveMenu(mnuTools_);
 }
 
 // Appends an item to the Tools menu.
 THMenuItem *TToolsPlugin::AddItem(const char *caption, const char *hint, THMenuClickEvent onClick) {
-    if (!mnuTools)
+    if (!mnuTools_)
         return nullptr;
     // A position past the end appends.
     THMenuItem *item =
-        FService->InsertMenu(mnuTools->GetCount(), mnuTools, StringToHString(caption), onClick);
+        FService->InsertMenu(mnuTools_->GetCount(), mnuTools_, StringToHString(caption), onClick);
     if (item && *hint)
         item->SetHint(StringToHString(hint));
     return item;
@@ -150,8 +150,8 @@ void TToolsPlugin::RunTool() {
 void TToolsPlugin::ToggleAutoRun() {
     FAutoRun = !FAutoRun;
     // The check mark in the menu shows it.
-    if (mnuToolsAutoRun)
-        mnuToolsAutoRun->SetChecked(FAutoRun);
+    if (mnuToolsAutoRun_)
+        mnuToolsAutoRun_->SetChecked(FAutoRun);
 }
 
 void TToolsPlugin::ShowSettingsLocation() {

@@ -446,8 +446,9 @@ extern "C" HALVEX_ADDIN_EXPORT bool HalvexAddinManagerPlugin(THalvexAddinManager
 
 // Every module that includes this header carries the version it was built with, exported under
 // kHalvexAddinVersionSymbol. It is weak, so the copies of several source files of one
-// add-in fold into one.
+// add-in fold into one. Its name is the exported symbol's, beside HalvexAddinManagerPlugin.
 extern "C" HALVEX_ADDIN_EXPORT __attribute__((weak))
+// NOLINTNEXTLINE(readability-identifier-naming)
 const std::int32_t HalvexAddinManagerInterfaceVersion = HALVEX_ADDIN_INTERFACE_VERSION;
 
 // Defines the exported entry; the body follows:

@@ -25,19 +25,19 @@
 
 namespace {
 
-THToolServices *Services = nullptr;
-HModule Instance = nullptr;
-TProbeJournal *Journal = nullptr;
+THToolServices *services = nullptr;
+HModule moduleInstance = nullptr;
+TProbeJournal *journal = nullptr;
 // Counts the entries since the library was mapped: a reloaded add-in starts at 0 again.
-std::int32_t EntryCount = 0;
+std::int32_t entryCount = 0;
 
 #if PROBE_INSERTS
-THMenuItem *ProbeMenu = nullptr;
-THMenuItem *RunItem = nullptr;
-THButtonItem *ProbeButton = nullptr;
+THMenuItem *probeMenu = nullptr;
+THMenuItem *runItem = nullptr;
+THButtonItem *probeButton = nullptr;
 #endif
 
-const unsigned char GlyphPng[] = {
+const unsigned char kGlyphPng[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
     0x44, 0x52, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x06, 0x00, 0x00,
     0x00, 0x1f, 0xf3, 0xff, 0x61, 0x00, 0x00, 0x00, 0x28, 0x49, 0x44, 0x41, 0x54, 0x78,
@@ -45,11 +45,11 @@ const unsigned char GlyphPng[] = {
     0xc8, 0xc2, 0x83, 0xd4, 0x80, 0x0f, 0x07, 0x14, 0xf0, 0xe2, 0x51, 0x03, 0x46, 0x86,
     0x01, 0x43, 0x34, 0x29, 0x53, 0x82, 0x01, 0xea, 0xc6, 0x1d, 0x5f, 0xcb, 0x61, 0x57,
     0xec, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-const unsigned char NotAPicture[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+const unsigned char kNotAPicture[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
 
 void note(const std::string &text) {
-    if (Journal && Journal->Note)
-        Journal->Note(Journal->Self, text.c_str());
+    if (journal && journal->Note)
+        journal->Note(journal->Self, text.c_str());
 }
 
 std::string text(const HString &value) {
@@ -73,7 +73,7 @@ void ThrowIntMenuClick(void *, THMenuItem *) {
 }
 void RemoveMenuClick(void *, THMenuItem *Sender) {
     const std::string name = text(Sender->GetName());
-    note(std::string(Services->RemoveMenu(Sender) ? "removed " : "not removed ") + name);
+    note(std::string(services->RemoveMenu(Sender) ? "removed " : "not removed ") + name);
 }
 void LogButtonClick(void *, THButtonItem *Sender) {
     note("click " + text(Sender->GetHint()));
@@ -86,7 +86,7 @@ void ThrowIntButtonClick(void *, THButtonItem *) {
 }
 void RemoveButtonClick(void *, THButtonItem *Sender) {
     const std::string hint = text(Sender->GetHint());
-    note(std::string(Services->RemoveButton(Sender) ? "removed " : "not removed ") + hint);
+    note(std::string(services->RemoveButton(Sender) ? "removed " : "not removed ") + hint);
 }
 
 struct TMemberTarget {
@@ -94,7 +94,7 @@ struct TMemberTarget {
     void MenuClick(THMenuItem *Sender) { note(Prefix + text(Sender->GetName())); }
     void ButtonClick(THButtonItem *Sender) { note(Prefix + text(Sender->GetHint())); }
 };
-TMemberTarget MemberTarget;
+TMemberTarget memberTarget;
 
 THMenuClickEvent menuHandler(TProbeHandler handler) {
     switch (handler) {
@@ -107,7 +107,7 @@ THMenuClickEvent menuHandler(TProbeHandler handler) {
     case phRemoveItself:
         return {RemoveMenuClick, nullptr};
     case phMember:
-        return HalvexMenuClick<&TMemberTarget::MenuClick>(&MemberTarget);
+        return HalvexMenuClick<&TMemberTarget::MenuClick>(&memberTarget);
     case phNone:
         break;
     }
@@ -125,7 +125,7 @@ THButtonClickEvent buttonHandler(TProbeHandler handler) {
     case phRemoveItself:
         return {RemoveButtonClick, nullptr};
     case phMember:
-        return HalvexButtonClick<&TMemberTarget::ButtonClick>(&MemberTarget);
+        return HalvexButtonClick<&TMemberTarget::ButtonClick>(&memberTarget);
     case phNone:
         break;
     }
@@ -162,13 +162,13 @@ Handle *solid(Handle *(*create)(std::int32_t, std::int32_t), std::int32_t width,
 
 #if PROBE_INSERTS
 void InsertItems() {
-    THMenuItem *tools = Services->FindMenu(hs("mnuTools"));
-    ProbeMenu = Services->InsertMenu(99, tools, hs(PROBE_NAME), {nullptr, nullptr});
-    RunItem = Services->InsertMenu(0, ProbeMenu, hs("&Run"), {LogMenuClick, nullptr});
-    Services->InsertMenu(1, ProbeMenu, hs("-"), {nullptr, nullptr});
-    ProbeButton = Services->InsertButton(0, hs(PROBE_NAME), hs(PROBE_NAME " button"),
+    THMenuItem *tools = services->FindMenu(hs("mnuTools"));
+    probeMenu = services->InsertMenu(99, tools, hs(PROBE_NAME), {nullptr, nullptr});
+    runItem = services->InsertMenu(0, probeMenu, hs("&Run"), {LogMenuClick, nullptr});
+    services->InsertMenu(1, probeMenu, hs("-"), {nullptr, nullptr});
+    probeButton = services->InsertButton(0, hs(PROBE_NAME), hs(PROBE_NAME " button"),
                                          {LogButtonClick, nullptr});
-    ProbeButton->LoadGlyph(Instance, "GLYPH_PROBE");
+    probeButton->LoadGlyph(moduleInstance, "GLYPH_PROBE");
 }
 #endif
 
@@ -178,9 +178,9 @@ void PluginExit() {
 #if PROBE_EXIT_KIND == 1 && PROBE_INSERTS
     // Parent first, as generated add-ins do: the sub-item went with it, and removing it again is
     // refused without harm.
-    Services->RemoveButton(ProbeButton);
-    Services->RemoveMenu(ProbeMenu);
-    note(Services->RemoveMenu(RunItem) ? "sub-item removed twice" : "sub-item already gone");
+    services->RemoveButton(probeButton);
+    services->RemoveMenu(probeMenu);
+    note(services->RemoveMenu(runItem) ? "sub-item removed twice" : "sub-item already gone");
 #elif PROBE_EXIT_KIND == 3
     throw std::runtime_error("exit failed");
 #endif
@@ -189,14 +189,14 @@ void PluginExit() {
 
 } // namespace
 
-HALVEX_ADDIN_RESOURCE(GLYPH_PROBE, GlyphPng, sizeof GlyphPng);
-HALVEX_ADDIN_RESOURCE(NOT_A_PICTURE, NotAPicture, sizeof NotAPicture);
+HALVEX_ADDIN_RESOURCE(GLYPH_PROBE, kGlyphPng, sizeof kGlyphPng);
+HALVEX_ADDIN_RESOURCE(NOT_A_PICTURE, kNotAPicture, sizeof kNotAPicture);
 
 HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
-    Services = InParams->Service;
-    Instance = InParams->Instance;
-    Journal = static_cast<TProbeJournal *>(InParams->User);
-    ++EntryCount;
+    services = InParams->Service;
+    moduleInstance = InParams->Instance;
+    journal = static_cast<TProbeJournal *>(InParams->User);
+    ++entryCount;
     note("entry " PROBE_NAME);
 #if PROBE_INSERTS
     InsertItems();
@@ -216,9 +216,9 @@ HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
 
 static TProbe MakeTable() {
     TProbe p{};
-    p.EntryCount = [] { return EntryCount; };
-    p.Instance = [] { return Instance; };
-    p.User = []() -> void * { return Journal; };
+    p.EntryCount = [] { return entryCount; };
+    p.Instance = [] { return moduleInstance; };
+    p.User = []() -> void * { return journal; };
 
     p.AddRef = [](THInterface *o) { return o->AddRef(); };
     p.Release = [](THInterface *o) { return o->Release(); };
@@ -226,22 +226,22 @@ static TProbe MakeTable() {
 
     p.InsertMenu = [](std::int32_t position, THMenuItem *parent, const char *caption,
                       TProbeHandler handler) {
-        return Services->InsertMenu(position, parent, hs(caption), menuHandler(handler));
+        return services->InsertMenu(position, parent, hs(caption), menuHandler(handler));
     };
-    p.RemoveMenu = [](THMenuItem *item) { return Services->RemoveMenu(item); };
-    p.FindMenu = [](const char *name) { return Services->FindMenu(hs(name)); };
-    p.GetMenuCount = [] { return Services->GetMenuCount(); };
+    p.RemoveMenu = [](THMenuItem *item) { return services->RemoveMenu(item); };
+    p.FindMenu = [](const char *name) { return services->FindMenu(hs(name)); };
+    p.GetMenuCount = [] { return services->GetMenuCount(); };
     p.RaiseError = [](const char *message) -> std::string {
         try {
-            Services->RaiseError(hs(message));
+            services->RaiseError(hs(message));
         } catch (const EHalvexAddinManagerException &e) {
             return e.what();
         }
         return "RaiseError returned";
     };
-    p.GetRegLocation = [] { return text(Services->GetRegLocation()); };
+    p.GetRegLocation = [] { return text(services->GetRegLocation()); };
     p.RegLocationIsZeroFilled = [] {
-        const HString location = Services->GetRegLocation();
+        const HString location = services->GetRegLocation();
         for (char c : location.Chars) {
             if (c != 0)
                 return false;
@@ -249,25 +249,25 @@ static TProbe MakeTable() {
         return true;
     };
     p.MessageBox = [](const char *message, std::int32_t flags) {
-        return Services->MessageBox(hs(message), flags);
+        return services->MessageBox(hs(message), flags);
     };
-    p.GetHandle = [] { return Services->GetHandle(); };
+    p.GetHandle = [] { return services->GetHandle(); };
     p.InsertButton = [](std::int32_t position, const char *toolbar, const char *hint,
                         TProbeHandler handler) {
-        return Services->InsertButton(position, hs(toolbar), hs(hint), buttonHandler(handler));
+        return services->InsertButton(position, hs(toolbar), hs(hint), buttonHandler(handler));
     };
-    p.RemoveButton = [](THButtonItem *item) { return Services->RemoveButton(item); };
+    p.RemoveButton = [](THButtonItem *item) { return services->RemoveButton(item); };
     p.AddBitmap = [](std::int32_t width, std::int32_t height, std::uint32_t colour) {
-        return Services->AddBitmap(solid(HalvexCreateBitmap, width, height, colour));
+        return services->AddBitmap(solid(HalvexCreateBitmap, width, height, colour));
     };
     p.AddIcon = [](std::int32_t width, std::int32_t height, std::uint32_t colour) {
-        return Services->AddIcon(solid(HalvexCreateIcon, width, height, colour));
+        return services->AddIcon(solid(HalvexCreateIcon, width, height, colour));
     };
     p.GetBitmap = [](std::int32_t index) {
         return readPicture(
             [index] {
                 HBitmap bitmap = nullptr;
-                Services->GetBitmap(index, bitmap);
+                services->GetBitmap(index, bitmap);
                 return bitmap;
             },
             HalvexFreeBitmap);
@@ -276,12 +276,12 @@ static TProbe MakeTable() {
         return readPicture(
             [index] {
                 HIcon icon = nullptr;
-                Services->GetIcon(index, icon);
+                services->GetIcon(index, icon);
                 return icon;
             },
             HalvexFreeIcon);
     };
-    p.GetImageCount = [] { return Services->GetImageCount(); };
+    p.GetImageCount = [] { return services->GetImageCount(); };
 
     p.MenuGetCount = [](THMenuItem *i) { return i->GetCount(); };
     p.MenuGetItem = [](THMenuItem *i, std::int32_t index) { return i->GetItem(index); };
@@ -328,7 +328,7 @@ static TProbe MakeTable() {
     p.ButtonGetHint = [](THButtonItem *b) { return text(b->GetHint()); };
     p.ButtonSetHint = [](THButtonItem *b, const char *v) { return b->SetHint(hs(v)); };
     p.ButtonLoadGlyph = [](THButtonItem *b, const char *name, HModule instance) {
-        return b->LoadGlyph(instance ? instance : Instance, name);
+        return b->LoadGlyph(instance ? instance : moduleInstance, name);
     };
     p.ButtonHasOnClick = [](THButtonItem *b, TProbeHandler handler) {
         return sameHandler(b->GetOnClick(), buttonHandler(handler));
@@ -350,6 +350,6 @@ static TProbe MakeTable() {
 }
 
 extern "C" HALVEX_ADDIN_EXPORT const TProbe *HalvexProbeTable() {
-    static const TProbe table = MakeTable();
-    return &table;
+    static const TProbe kTable = MakeTable();
+    return &kTable;
 }

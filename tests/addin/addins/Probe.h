@@ -47,7 +47,7 @@ struct TProbe {
 
     // THToolServices
     THMenuItem *(*InsertMenu)(std::int32_t position, THMenuItem *parent, const char *caption,
-                              TProbeHandler Handler);
+                              TProbeHandler handler);
     bool (*RemoveMenu)(THMenuItem *item);
     THMenuItem *(*FindMenu)(const char *name);
     std::int32_t (*GetMenuCount)();
@@ -58,7 +58,7 @@ struct TProbe {
     std::int32_t (*MessageBox)(const char *text, std::int32_t flags);
     std::int32_t (*GetHandle)();
     THButtonItem *(*InsertButton)(std::int32_t position, const char *toolbar, const char *hint,
-                                  TProbeHandler Handler);
+                                  TProbeHandler handler);
     bool (*RemoveButton)(THButtonItem *item);
     // A new Width x Height picture filled with Colour, handed to AddBitmap / AddIcon.
     std::int32_t (*AddBitmap)(std::int32_t width, std::int32_t height, std::uint32_t colour);
@@ -121,5 +121,5 @@ struct TProbe {
 };
 
 // The exported function that hands out the table.
-inline constexpr char ProbeTableSymbol[] = "HalvexProbeTable";
+inline constexpr char kProbeTableSymbol[] = "HalvexProbeTable";
 using TProbeTableFunction = const TProbe *(*)();

@@ -3,4 +3,5 @@
 #include <cstdint>
 
 extern "C" __attribute__((visibility("default")))
+// NOLINTNEXTLINE(readability-identifier-naming)
 const std::int32_t HalvexAddinManagerInterfaceVersion = 99;
