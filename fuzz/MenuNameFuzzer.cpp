@@ -80,12 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string name = THToolServicesMain::MakeMenuName(caption, parent.get());
     for (const char c : name)
         require(kRemoved.find(c) == std::string_view::npos, "no removed character remains");
-    // KNOWN FAULT, reported and not yet mended: taking out the ASCII characters after the
-    // pound signs can join a new pound sign from the bytes around them, which only a caption
-    // that is not UTF-8 has ("\xC2!\xA3"); see MenuNameFindingsTest. Until it is mended the
-    // check holds for UTF-8 captions only; drop the condition with the fix.
-    if (halvex::isValidUtf8(caption))
-        require(name.find(kPoundSign) == std::string::npos, "no pound sign remains");
+    require(name.find(kPoundSign) == std::string::npos, "no pound sign remains");
 
     const std::string prefix = parent ? parent->Name() : std::string("mnu");
     const std::string again = THToolServicesMain::MakeMenuName(caption, parent.get());

@@ -57,12 +57,14 @@ std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const T
     if (text == "-")
         text = "SepBar" + std::to_string(++separatorCount);
     std::string name = (Parent ? Parent->Name() : std::string("mnu")) + text;
-    for (size_t at = name.find(kPoundSign); at != std::string::npos; at = name.find(kPoundSign))
-        name.erase(at, kPoundSign.size());
+    // The ASCII characters go first: in a caption that is not UTF-8, one of them may stand
+    // between the two bytes of a pound sign and join them once it is gone.
     name.erase(
         std::remove_if(name.begin(), name.end(),
                        [](char c) { return kRemovedCharacters.find(c) != std::string_view::npos; }),
         name.end());
+    for (size_t at = name.find(kPoundSign); at != std::string::npos; at = name.find(kPoundSign))
+        name.erase(at, kPoundSign.size());
     return name;
 }
 

@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "a .'\"-<,>@;:]}[{#~=+_)(*&^%$\xC2\xA3!\\|b", nullptr, "mnuab"},
                       NameCase{"lettersOutsideAsciiStay", "Caf\xC3\xA9", nullptr, "mnuCaf\xC3\xA9"},
                       NameCase{"otherPunctuationStays", "What/Why?", nullptr, "mnuWhat/Why?"},
-                      NameCase{"emptyCaption", "", "mnuFile", "mnuFile"}),
+                      NameCase{"emptyCaption", "", "mnuFile", "mnuFile"},
+                      // Captions that are not UTF-8: an ASCII character between the two bytes
+                      // of a pound sign must not join them into one once it is gone.
+                      NameCase{"poundSignSplitByPunctuation", "\xC2!\xA3", nullptr, "mnu"},
+                      NameCase{"poundSignSplitBySpace", "a\xC2 \xA3z", "mnuFile", "mnuFileaz"},
+                      NameCase{"nestedSplitPoundSigns", "\xC2\xC2.\xA3\xA3", nullptr, "mnu"}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.label); });
 
 TEST_F(ToolServicesTest, SeparatorsAreNumberedOnAcrossTheProcess) {
