@@ -4,8 +4,9 @@
 //
 //   scripts/build.sh release addin_bench && build/release/bin/addin_bench
 //
-// After the figures it prints two ratios with their goals: FindMenu at 10^5 items against 10^2
-// (at most 2x), and the load cycle against the bare dlopen (at most 1.3x).
+// After the figures it prints three ratios with their goals: FindMenu at 10^5 items against 10^2
+// (at most 2x), InsertMenu + RemoveMenu per item at 10^5 items against 10^3 (at most 2x), and the
+// load cycle against the bare dlopen (at most 1.3x).
 #include "addin/AddinManager.h"
 #include "addin/ToolServices.h"
 #include "platform/Menus.h"
