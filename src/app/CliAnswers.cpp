@@ -251,11 +251,27 @@ template <std::size_t N> std::string keyList(const std::string_view (&keys)[N]) 
     return list;
 }
 
-// A menu's texts as read, before they are fitted into their fields.
-struct MenuDraft {
-    std::string name, caption, hint, parent;
+// The item being read, before it is packed: a menu's texts before they are fitted into their
+// fields, or a button's. The strings are kept from item to item, so that reading a long list
+// allocates nothing per item.
+struct ItemDraft {
+    std::string name, caption, hint, parent, toolbar;
+    bool toolbarGiven = false;
     std::int32_t position = 0;
+
+    void clear(std::int32_t defaultPosition) {
+        name.clear();
+        caption.clear();
+        hint.clear();
+        parent.clear();
+        toolbar.clear();
+        toolbarGiven = false;
+        position = defaultPosition;
+    }
 };
+
+// A button's toolbar when its answers name none, as the wizard's editor starts it.
+const std::string kDefaultToolbar = ButtonDefinition{}.toolbarName;
 
 // The SAX handler: each event lands in the description at once, checked against the one
 // shape the answers may have (an object of scalars and two arrays of objects of scalars). The
@@ -266,7 +282,7 @@ public:
         : source_(std::move(sourceName)), warnings_(warnings) {}
 
     const std::optional<std::string> &failure() const { return failure_; }
-    PluginDescription take() { return std::move(d_); }
+    PackedDescription take() { return std::move(d_); }
 
     bool StartObject() {
         switch (where_) {
@@ -276,10 +292,8 @@ public:
         case Where::List:
             where_ = Where::Item;
             seenItem_.reset();
-            button_ = ButtonDefinition{};
             // A button added in the wizard's editor is placed after the ones before it.
-            button_.Position = static_cast<std::int32_t>(index_);
-            menu_ = MenuDraft{};
+            item_.clear(inMenus() ? MenuDefinition{}.Position : static_cast<std::int32_t>(index_));
             return true;
         default:
             return wrongType("an object");
@@ -373,13 +387,13 @@ public:
         if (inMenus()) {
             switch (static_cast<MenuKey>(field_)) {
             case MenuKey::Name:
-                return setText(menu_.name, value, false);
+                return setText(item_.name, value, false);
             case MenuKey::Caption:
-                return setText(menu_.caption, value, false);
+                return setText(item_.caption, value, false);
             case MenuKey::Hint:
-                return setText(menu_.hint, value, false);
+                return setText(item_.hint, value, false);
             case MenuKey::Parent:
-                return setText(menu_.parent, value, false);
+                return setText(item_.parent, value, false);
             case MenuKey::Position:
                 break;
             }
@@ -387,11 +401,12 @@ public:
         }
         switch (static_cast<ButtonKey>(field_)) {
         case ButtonKey::Name:
-            return setText(button_.Name, value, false);
+            return setText(item_.name, value, false);
         case ButtonKey::Hint:
-            return setText(button_.Hint, value, false);
+            return setText(item_.hint, value, false);
         case ButtonKey::Toolbar:
-            return setText(button_.toolbarName, value, false);
+            item_.toolbarGiven = true;
+            return setText(item_.toolbar, value, false);
         case ButtonKey::Position:
             break;
         }
@@ -438,7 +453,7 @@ public:
         const std::optional<std::int32_t> value = toInt32(number);
         if (!value)
             return false;
-        (inMenus() ? menu_.position : button_.Position) = *value;
+        item_.position = *value;
         return true;
     }
 
@@ -597,19 +612,15 @@ private:
 
     void finishItem() {
         if (!inMenus()) {
-            d_.lstButtons.push_back(std::move(button_));
+            d_.lstButtons.append({item_.toolbarGiven ? item_.toolbar : kDefaultToolbar, item_.name,
+                                  item_.position, item_.hint});
             return;
         }
-        fitMenuText(menu_.name, "name");
-        fitMenuText(menu_.caption, "caption");
-        fitMenuText(menu_.hint, "hint");
-        fitMenuText(menu_.parent, "parent");
-        MenuDefinition &menu = d_.lstMenus.emplace_back();
-        menu.Name = std::move(menu_.name);
-        menu.Caption = std::move(menu_.caption);
-        menu.Position = menu_.position;
-        menu.Hint = std::move(menu_.hint);
-        menu.ParentName = std::move(menu_.parent);
+        fitMenuText(item_.name, "name");
+        fitMenuText(item_.caption, "caption");
+        fitMenuText(item_.hint, "hint");
+        fitMenuText(item_.parent, "parent");
+        d_.lstMenus.append({item_.name, item_.caption, item_.position, item_.hint, item_.parent});
     }
 
     // Cuts a text of the menu being read to what its field holds, with a warning when it must.
@@ -618,11 +629,11 @@ private:
         if (kept == text.size())
             return;
         // The name helps find the menu; a name long enough to be cut itself is shortened.
-        std::string shownName(cutUtf8(menu_.name, 40));
-        if (shownName.size() < menu_.name.size())
+        std::string shownName(cutUtf8(item_.name, 40));
+        if (shownName.size() < item_.name.size())
             shownName += "...";
         warnings_.push_back("warning: " + source_ + ": menu " + itemPath() +
-                            (menu_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
+                            (item_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
                             fieldName + " is " + std::to_string(text.size()) +
                             " bytes long, cut to " + std::to_string(kept) +
                             " bytes (a menu text holds at most 255)");
@@ -632,7 +643,7 @@ private:
     std::string source_;
     std::vector<std::string> &warnings_;
     std::optional<std::string> failure_;
-    PluginDescription d_;
+    PackedDescription d_;
 
     Where where_ = Where::Start;
     TopKey key_ = TopKey::Style;
@@ -642,8 +653,7 @@ private:
     std::size_t index_ = 0;
     std::bitset<std::size(kTopKeys)> seenTop_;
     std::bitset<8> seenItem_;
-    ButtonDefinition button_;
-    MenuDraft menu_;
+    ItemDraft item_;
 };
 
 // What RapidJSON's error codes mean, in the words of these messages.
@@ -715,7 +725,7 @@ std::string describeSyntaxError(rapidjson::ParseErrorCode code, const AnswersStr
 
 } // namespace
 
-PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
+PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap) {
     AnswersStream stream(source, cap);
     stream.checkSource(sourceName);
@@ -750,7 +760,7 @@ PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,
                                std::vector<std::string> &warnings) {
     MemorySource source(json);
-    return readAnswers(source, sourceName, warnings);
+    return unpacked(readAnswers(source, sourceName, warnings));
 }
 
 std::string jsonQuoted(std::string_view text) {

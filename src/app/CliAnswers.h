@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliInput.h"
+#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 
 #include <cstddef>
@@ -27,11 +28,12 @@ inline constexpr std::size_t kAnswersCap = 64 * 1024 * 1024;
 // texts too long for their field are cut, each with a message appended to `warnings`.
 // Strict: a repeated key, a control character or a lone UTF-16 surrogate in a string, bytes
 // that are not UTF-8, anything after the answers and input over `cap` bytes are refused, and
-// so is a control character in a file name. Throws AnswersError.
-PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
+// so is a control character in a file name. Throws AnswersError. The lists come packed, so
+// that answers of any size cost little more memory than their texts.
+PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap = kAnswersCap);
 
-// The same for answers in memory.
+// The same for answers in memory, as the wizard's form would hold them.
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,
                                std::vector<std::string> &warnings);
 

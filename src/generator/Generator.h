@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 #include "generator/StringTable.h"
 
@@ -67,10 +68,12 @@ void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d);
 void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d);
 
 // The three texts into a buffer: the unit of the style the description selects, the library
-// project, the shared unit. Each replaces what the buffer held.
+// project, the shared unit. Each replaces what the buffer held. The unit comes the same from
+// either form of the description; the other two need no lists.
 void buildUnit(UnitBuffer &buffer, const PluginDescription &d);
-void buildProject(UnitBuffer &buffer, const PluginDescription &d);
-void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d);
+void buildUnit(UnitBuffer &buffer, const PackedDescription &d);
+void buildProject(UnitBuffer &buffer, const PluginSettings &d);
+void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d);
 
 // The same texts whole.
 std::string buildUnitText(const PluginDescription &d);
