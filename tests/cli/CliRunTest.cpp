@@ -6,7 +6,8 @@
 #include "app/CliAnswers.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
-#include "support/WorkedExample.h"
+#include "support/CaseNames.h"
+#include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,9 +67,7 @@ protected:
 
 // The tools add-in, built field by field rather than through the JSON reader, so that a key
 // mapped to the wrong field shows up as a difference in the files.
-PluginDescription toolsAddin() {
-    return testing::workedExample();
-}
+using testing::toolsAddin;
 
 std::string exampleAnswers(const char *name) {
     return std::string(HALVEX_EXAMPLES_DIR "/answers/") + name;
@@ -203,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The Simple walk never visits the Advanced page, so its fields are not checked.
         CheckCase{"simple skips the advanced checks",
                   R"({"sharedUnit": "", "supportsVersion": true, "version": 0})", nullptr},
-        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."}));
+        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."}),
+    testing::NamedBy<&CheckCase::label>{});
 
 // Bad command lines and bad answers: status 2, a message that says what and where, and
 // nothing written.
@@ -290,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"defaults with answers",
                     {"--print-defaults", "--answers", "-"},
                     "{}",
-                    "--print-defaults takes no other option"}));
+                    "--print-defaults takes no other option"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Json, CliRefuses,
@@ -358,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     std::string("{\0\"\0", 4),
                     "<stdin>: the answers are UTF-16 (little-endian), not UTF-8; save them as "
-                    "UTF-8"}));
+                    "UTF-8"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliRefuses,
@@ -480,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "{\"projectFile\": \"a\xC2\x85.dpr\"}",
                     "<stdin>: projectFile: contains the control character U+0085, which a file "
-                    "name may not"}));
+                    "name may not"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 // Lines and columns are counted as the input goes by in pieces; a piece boundary inside a
 // line or a character must not move them.
@@ -611,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"a folder link that points out", R"({"unitFile": "up/x.pas"})",
                                  "unitFile \"up/x.pas\" leads outside the output folder out"},
                       EscapeCase{"a file link that points out", R"({"unitFile": "link.pas"})",
-                                 "unitFile \"link.pas\" leads outside the output folder out"}));
+                                 "unitFile \"link.pas\" leads outside the output folder out"}),
+    testing::NamedBy<&EscapeCase::label>{});
 
 TEST_F(CliRun, OutputDirMustBeAFolder) {
     const CliResult r = runAnswers("{}", {"--output-dir", "no-such-folder"});
