@@ -1,7 +1,11 @@
 #include "app/CliAnswers.h"
 
+#include "generator/LargeBuffer.h"
+#include "generator/Utf8.h"
+
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,12 +14,40 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Answers parsed in place are scanned sixteen bytes at a time where the processor has SSE2.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
 namespace halvex {
 
 namespace {
+
+// The name of the encoding the first bytes of the answers show when it is not UTF-8.
+std::optional<std::string> foreignEncodingOf(std::string_view head) {
+    const auto at = [&](std::size_t i) {
+        return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u;
+    };
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
+    if (at(0) == 0xFE && at(1) == 0xFF)
+        return "UTF-16 (big-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF)
+        return "UTF-32 (big-endian)";
+    // JSON begins with an ASCII character; in UTF-16 its other byte is zero.
+    if (at(0) != 0 && at(0) < 0x80 && at(1) == 0)
+        return "UTF-16 (little-endian)";
+    if (at(0) == 0 && at(1) != 0 && at(1) < 0x80)
+        return "UTF-16 (big-endian)";
+    return std::nullopt;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
@@ -49,22 +81,8 @@ public:
 
     // The name of the encoding the first bytes show when it is not UTF-8.
     std::optional<std::string> foreignEncoding() const {
-        const std::string_view head(current_, static_cast<std::size_t>(end_ - current_));
-        const auto at = [&](std::size_t i) {
-            return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u;
-        };
-        if (at(0) == 0xFF && at(1) == 0xFE)
-            return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
-        if (at(0) == 0xFE && at(1) == 0xFF)
-            return "UTF-16 (big-endian)";
-        if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF)
-            return "UTF-32 (big-endian)";
-        // JSON begins with an ASCII character; in UTF-16 its other byte is zero.
-        if (at(0) != 0 && at(0) < 0x80 && at(1) == 0)
-            return "UTF-16 (little-endian)";
-        if (at(0) == 0 && at(1) != 0 && at(1) < 0x80)
-            return "UTF-16 (big-endian)";
-        return std::nullopt;
+        return foreignEncodingOf(
+            std::string_view(current_, static_cast<std::size_t>(end_ - current_)));
     }
 
     // Editors on some systems start UTF-8 files with a byte-order mark; JSON itself has none.
@@ -755,6 +773,65 @@ PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                            ": malformed JSON: a zero byte after the end of the answers");
     warnings.insert(warnings.end(), found.begin(), found.end());
     return handler.take();
+}
+
+std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
+                                                     const std::string &sourceName,
+                                                     std::vector<std::string> &warnings) {
+    std::string_view text(bytes, size);
+    if (foreignEncodingOf(text) || !isValidUtf8(text))
+        return std::nullopt;
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+
+    std::vector<std::string> found;
+    AnswersHandler handler(sourceName, found);
+    rapidjson::Reader reader;
+    // The bytes are UTF-8 already, so the parser need not check each one. The handler refuses
+    // anything nested deeper than the answers' shape before the parser descends, so the
+    // recursive parser (the faster one) never goes deep.
+    rapidjson::InsituStringStream stream(const_cast<char *>(text.data()));
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
+    // Anything wrong, a zero byte within the answers included, is left to the careful reader.
+    if (result.IsError() || stream.Tell() != text.size())
+        return std::nullopt;
+    warnings.insert(warnings.end(), found.begin(), found.end());
+    return handler.take();
+}
+
+PackedDescription readAnswersFile(int fd, const std::string &sourceName,
+                                  std::vector<std::string> &warnings, std::size_t cap) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) <= cap) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        LargeBuffer bytes(size + 1); // and a zero to end them
+        std::size_t got = 0;
+        bool whole = true;
+        // One byte more than the size tells a file that grew since.
+        while (whole && got <= size) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size + 1 - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole = n == 0 && got == size;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (whole && got == size) {
+            bytes.data()[size] = '\0';
+            if (auto d = parseAnswersInPlace(bytes.data(), size, sourceName, warnings))
+                return std::move(*d);
+        }
+        // Whatever went wrong is reported as the careful reader finds it, from the start.
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            throw AnswersError("cannot read answers file " + sourceName + ": " +
+                               std::strerror(errno));
+    }
+    FdSource source(fd);
+    return readAnswers(source, sourceName, warnings, cap);
 }
 
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,

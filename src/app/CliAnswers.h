@@ -5,6 +5,7 @@
 #include "generator/PluginDescription.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,21 @@ inline constexpr std::size_t kAnswersCap = 64 * 1024 * 1024;
 // that answers of any size cost little more memory than their texts.
 PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap = kAnswersCap);
+
+// The same for an open file (not closed here). A regular file within the cap is read whole and
+// parsed in place, which is several times faster for large answers; anything else, and any
+// answers with something wrong in them, go through readAnswers, so the result and every
+// message are the same either way.
+PackedDescription readAnswersFile(int fd, const std::string &sourceName,
+                                  std::vector<std::string> &warnings,
+                                  std::size_t cap = kAnswersCap);
+
+// The fast way alone: parses `size` bytes of answers, followed by a zero, in place (the bytes
+// are overwritten). Gives nothing, and reports nothing, when the answers are not UTF-8 or
+// anything in them is wrong: those are readAnswers' to report.
+std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
+                                                     const std::string &sourceName,
+                                                     std::vector<std::string> &warnings);
 
 // The same for answers in memory, as the wizard's form would hold them.
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,

@@ -34,8 +34,8 @@ PackedDescription readAnswersFrom(const std::string &fileName, ByteSource &in,
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw AnswersError("cannot read answers file " + fileName + ": " + std::strerror(errno));
-    FdSource file(fd, true);
-    return readAnswers(file, fileName, warnings);
+    const FdSource closer(fd, true);
+    return readAnswersFile(fd, fileName, warnings);
 }
 
 // The checks in the order the wizard's walk meets them; the Advanced page is only on the

@@ -31,8 +31,8 @@ void UnitBuffer::replace(std::string_view head) {
 }
 
 void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
-    appendFormatted(text_, loadString(id), args);
-    text_.append("\r\n");
+    appendFormatted(text_, id, args);
+    text_.append("\r\n", 2);
     drainWhenFull();
 }
 

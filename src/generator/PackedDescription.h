@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/LargeBuffer.h"
 #include "generator/PluginDescription.h"
 
 #include <array>
@@ -54,30 +55,19 @@ template <> struct PackedLayout<ButtonView> {
 };
 
 // Bytes kept in large blocks that never move: what is stored is written once and stays where
-// it is as more is added. Large answers are mostly the cost of first touching memory, so the
-// blocks are few and, where the system allows, backed by huge pages.
+// it is as more is added.
 class PackedBlocks {
 public:
     struct Block {
-        char *bytes = nullptr;
+        LargeBuffer bytes;
         std::size_t used = 0;
-        std::size_t capacity = 0;
     };
-
-    PackedBlocks() = default;
-    ~PackedBlocks();
-    PackedBlocks(PackedBlocks &&other) noexcept;
-    PackedBlocks &operator=(PackedBlocks &&other) noexcept;
-    PackedBlocks(const PackedBlocks &) = delete;
-    PackedBlocks &operator=(const PackedBlocks &) = delete;
 
     // size bytes at the end, in one piece of one block.
     char *extend(std::size_t size);
     const std::vector<Block> &blocks() const { return blocks_; }
 
 private:
-    void release();
-
     std::vector<Block> blocks_;
 };
 
@@ -101,7 +91,7 @@ public:
 
         View operator*() const {
             std::uint32_t header[1 + Layout::kTexts];
-            const char *item = (*blocks_)[block_].bytes + offset_;
+            const char *item = (*blocks_)[block_].bytes.data() + offset_;
             std::memcpy(header, item, kHeader);
             std::array<std::string_view, Layout::kTexts> texts;
             const char *text = item + kHeader;
@@ -132,7 +122,7 @@ public:
 
         std::size_t itemSize() const {
             std::uint32_t lengths[Layout::kTexts];
-            std::memcpy(lengths, (*blocks_)[block_].bytes + offset_ + sizeof(std::uint32_t),
+            std::memcpy(lengths, (*blocks_)[block_].bytes.data() + offset_ + sizeof(std::uint32_t),
                         sizeof lengths);
             std::size_t size = kHeader;
             for (std::uint32_t length : lengths)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -498,6 +499,68 @@ TEST_F(CliRun, ErrorPositionsSurviveReadingInSmallPieces) {
         EXPECT_EQ(err.str(), "halvex-plugin-gen: <stdin>:3:23: malformed JSON: expected ',' or "
                              "'}' after a value\n")
             << "pieces of " << piece;
+    }
+}
+
+// A regular answers file is parsed whole in place, anything else is read piece by piece; the
+// two must agree on every input: the same answers and warnings, or the same message.
+TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
+    const std::string longCaption(300, 'c');
+    const std::pair<const char *, std::string> inputs[] = {
+        {"tools add-in", answersJson(toolsAddin())},
+        {"empty", ""},
+        {"blanks only", " \n\t "},
+        {"byte-order mark", "\xEF\xBB\xBF{\"className\": \"TBom\"}"},
+        {"UTF-16", std::string("{\0}\0", 4)},
+        {"escapes", R"({"pluginName": "a\n\u00e9\"\\\/b"})"},
+        {"surrogate pair", R"({"pluginName": "\uD83D\uDE00"})"},
+        {"lone high surrogate", R"({"pluginName": "\uD83D"})"},
+        {"lone low surrogate", R"({"pluginName": "x\uDE00"})"},
+        {"raw tab in a string", "{\"pluginName\": \"a\tb\"}"},
+        {"zero inside a string", std::string("{\"pluginName\": \"a\0b\"}", 21)},
+        {"zero after the answers", std::string("{}\0", 3)},
+        {"zero then more", std::string("{}\0{}", 5)},
+        {"not UTF-8", "{\"pluginName\": \"\xC0\x80\"}"},
+        {"encoded surrogate", "{\"pluginName\": \"\xED\xA0\x80\"}"},
+        {"duplicate key", R"({"className": "TA", "className": "TB"})"},
+        {"duplicate item key", R"({"menus": [{"name": "mnuA", "name": "mnuB"}]})"},
+        {"deep nesting", std::string(10000, '[') + std::string(10000, ']')},
+        {"deep item", R"({"menus": [{"name": [[[[]]]]}]})"},
+        {"long caption",
+         R"({"menus": [{"name": "mnuLong", "caption": ")" + longCaption + R"("}]})"},
+        {"numbers", R"({"version": 3.0, "buttons": [{"name": "b", "position": -1e1}]})"},
+        {"leading zero", R"({"version": 03})"},
+        {"more after the answers", "{} x"},
+        {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
+    };
+    for (const auto &[label, input] : inputs) {
+        SCOPED_TRACE(label);
+        const std::string path = QDir::current().filePath("answers.json").toStdString();
+        {
+            QFile out(QString::fromStdString(path));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(input.data(), qint64(input.size())), qint64(input.size()));
+        }
+        const auto read = [&](bool inPlace) {
+            std::vector<std::string> warnings;
+            std::string result;
+            try {
+                if (inPlace) {
+                    const int fd = ::open(path.c_str(), O_RDONLY);
+                    const FdSource closer(fd, true);
+                    result = answersJson(unpacked(readAnswersFile(fd, path, warnings)));
+                } else {
+                    MemorySource source(input, 4096);
+                    result = answersJson(unpacked(readAnswers(source, path, warnings)));
+                }
+            } catch (const AnswersError &e) {
+                result = std::string("error: ") + e.what();
+            }
+            for (const std::string &w : warnings)
+                result += "\n" + w;
+            return result;
+        };
+        EXPECT_EQ(read(true), read(false));
     }
 }
 
