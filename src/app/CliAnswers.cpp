@@ -255,8 +255,10 @@ constexpr std::string_view kMenuKeys[] = {"name", "caption", "position", "hint",
 
 template <std::size_t N>
 std::optional<std::size_t> findKey(const std::string_view (&keys)[N], std::string_view key) {
+    // Keys of the same length differ in their first letter, and most lengths are unique:
+    // a whole comparison is made only for the key that will match.
     for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i] == key)
+        if (keys[i].size() == key.size() && !key.empty() && keys[i][0] == key[0] && keys[i] == key)
             return i;
     }
     return std::nullopt;
@@ -549,6 +551,14 @@ private:
     // and no lone surrogate, which RapidJSON passes through from a \u escape as bytes that are
     // not UTF-8. File names also take no control characters.
     bool checkText(std::string_view text, bool fileName) {
+        // Nearly every text is plain; one pass without branches tells, before the searches.
+        unsigned char suspect = 0;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            suspect |= static_cast<unsigned char>((b == 0) | (b == 0xED));
+        }
+        if (!suspect && !fileName)
+            return true;
         if (text.find('\0') != std::string_view::npos)
             return failAt(path(), "contains a zero character");
         for (std::size_t i = 0; i + 2 < text.size(); ++i) {

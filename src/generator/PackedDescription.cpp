@@ -6,17 +6,18 @@ namespace halvex {
 
 namespace {
 
-// Small answers take a small block; large ones grow to blocks of this size.
+// Small answers take one small block; more go straight to blocks of a huge page each. Blocks
+// in between would come in small pages, and first touching a small page costs about as much
+// as a huge one on some machines (virtual ones above all): doubling up from the small block
+// made a thousand of those faults, a fifth of the time for 100,000 menus.
 constexpr std::size_t kFirstBlock = 16 * 1024;
-constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+constexpr std::size_t kLargeBlock = 2 * 1024 * 1024;
 
 } // namespace
 
 char *PackedBlocks::extend(std::size_t size) {
     if (blocks_.empty() || blocks_.back().bytes.size() - blocks_.back().used < size) {
-        const std::size_t next = blocks_.empty()
-                                     ? kFirstBlock
-                                     : std::min(blocks_.back().bytes.size() * 2, kLargestBlock);
+        const std::size_t next = blocks_.empty() ? kFirstBlock : kLargeBlock;
         blocks_.push_back({LargeBuffer(std::max(next, size)), 0});
     }
     Block &block = blocks_.back();
