@@ -28,7 +28,11 @@ public:
     static constexpr std::size_t kDrainSize = 256 * 1024;
 
     UnitBuffer() = default;
-    explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {}
+    // The room is taken once: grown by doubling, the text touched four times the memory, and
+    // first touches of memory are dear on some machines.
+    explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {
+        text_.reserve(kDrainSize + kDrainSize / 4);
+    }
 
     void replace(std::string_view head);
     void add(std::string_view piece) {
