@@ -81,11 +81,14 @@ template <class View> class PackedList {
 public:
     class Iterator {
     public:
+        // The standard library looks these names up as they are spelt.
+        // NOLINTBEGIN(readability-identifier-naming)
         using iterator_category = std::input_iterator_tag;
         using value_type = View;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
         using reference = View;
+        // NOLINTEND(readability-identifier-naming)
 
         Iterator() = default;
 

@@ -284,13 +284,13 @@ void appendPieces(std::string &out, const std::vector<Piece> &pieces,
 // Every template of the table cut once, so that the units' many lines are not scanned for
 // placeholders line by line.
 const std::vector<Piece> &piecesOf(StringId id) {
-    static const std::vector<std::vector<Piece>> table = [] {
+    static const std::vector<std::vector<Piece>> kTable = [] {
         std::vector<std::vector<Piece>> all;
         for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i)
             all.push_back(split(loadString(static_cast<StringId>(i))));
         return all;
     }();
-    return table[static_cast<std::size_t>(id)];
+    return kTable[static_cast<std::size_t>(id)];
 }
 
 } // namespace

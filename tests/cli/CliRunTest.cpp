@@ -533,8 +533,9 @@ TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
         {"more after the answers", "{} x"},
         {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
     };
-    for (const auto &[label, input] : inputs) {
-        SCOPED_TRACE(label);
+    for (const auto &entry : inputs) {
+        SCOPED_TRACE(entry.first);
+        const std::string &input = entry.second;
         const std::string path = QDir::current().filePath("answers.json").toStdString();
         {
             QFile out(QString::fromStdString(path));
