@@ -49,6 +49,18 @@ std::optional<std::string> foreignEncodingOf(std::string_view head) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether the text holds a control character other than the blanks JSON allows between
+// values. None can stand anywhere in valid answers, and RapidJSON's SSE2 scan of strings lets
+// U+001A to U+001F through, so answers with one are left to the reader that reads in pieces.
+bool holdsControlCharacter(std::string_view text) {
+    unsigned char found = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        found |= static_cast<unsigned char>((b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r'));
+    }
+    return found != 0;
+}
+
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
 // by line and column (in characters) although the text before it is gone. The chunk before
@@ -789,7 +801,7 @@ std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t si
                                                      const std::string &sourceName,
                                                      std::vector<std::string> &warnings) {
     std::string_view text(bytes, size);
-    if (foreignEncodingOf(text) || !isValidUtf8(text))
+    if (foreignEncodingOf(text) || !isValidUtf8(text) || holdsControlCharacter(text))
         return std::nullopt;
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());

@@ -517,6 +517,9 @@ TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
         {"lone high surrogate", R"({"pluginName": "\uD83D"})"},
         {"lone low surrogate", R"({"pluginName": "x\uDE00"})"},
         {"raw tab in a string", "{\"pluginName\": \"a\tb\"}"},
+        // Long enough for a vectorised scan of the string, which must still see U+001A-U+001F.
+        {"raw U+001D in a long string",
+         "{\"pluginName\": \"" + std::string(20, 'Y') + "\x1D" + std::string(20, 'Y') + "\"}"},
         {"zero inside a string", std::string("{\"pluginName\": \"a\0b\"}", 21)},
         {"zero after the answers", std::string("{}\0", 3)},
         {"zero then more", std::string("{}\0{}", 5)},
