@@ -49,18 +49,6 @@ std::optional<std::string> foreignEncodingOf(std::string_view head) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether the text holds a control character other than the blanks JSON allows between
-// values. None can stand anywhere in valid answers, and RapidJSON's SSE2 scan of strings lets
-// U+001A to U+001F through, so answers with one are left to the reader that reads in pieces.
-bool holdsControlCharacter(std::string_view text) {
-    unsigned char found = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        found |= static_cast<unsigned char>((b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r'));
-    }
-    return found != 0;
-}
-
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
 // by line and column (in characters) although the text before it is gone. The chunk before
@@ -313,6 +301,11 @@ public:
     AnswersHandler(std::string sourceName, std::vector<std::string> &warnings)
         : source_(std::move(sourceName)), warnings_(warnings) {}
 
+    // RapidJSON's SSE2 scan of strings parsed in place takes the raw control characters
+    // U+001A to U+001F for text (it tests for bytes below 0x1A, not 0x20). Answers parsed so
+    // give up on any text that holds one, raw or escaped, and the careful reader decides.
+    void distrustLowControls() { distrustLowControls_ = true; }
+
     const std::optional<std::string> &failure() const { return failure_; }
     PackedDescription take() { return std::move(d_); }
 
@@ -564,11 +557,14 @@ private:
     // not UTF-8. File names also take no control characters.
     bool checkText(std::string_view text, bool fileName) {
         // Nearly every text is plain; one pass without branches tells, before the searches.
-        unsigned char suspect = 0;
+        unsigned char suspect = 0, lowControl = 0;
         for (const char c : text) {
             const auto b = static_cast<unsigned char>(c);
             suspect |= static_cast<unsigned char>((b == 0) | (b == 0xED));
+            lowControl |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1A) < 6);
         }
+        if (lowControl && distrustLowControls_)
+            return fail("a control character the in-place parse may have let through");
         if (!suspect && !fileName)
             return true;
         if (text.find('\0') != std::string_view::npos)
@@ -683,6 +679,7 @@ private:
     std::string source_;
     std::vector<std::string> &warnings_;
     std::optional<std::string> failure_;
+    bool distrustLowControls_ = false;
     PackedDescription d_;
 
     Where where_ = Where::Start;
@@ -801,13 +798,14 @@ std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t si
                                                      const std::string &sourceName,
                                                      std::vector<std::string> &warnings) {
     std::string_view text(bytes, size);
-    if (foreignEncodingOf(text) || !isValidUtf8(text) || holdsControlCharacter(text))
+    if (foreignEncodingOf(text) || !isValidUtf8(text))
         return std::nullopt;
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
 
     std::vector<std::string> found;
     AnswersHandler handler(sourceName, found);
+    handler.distrustLowControls();
     rapidjson::Reader reader;
     // The bytes are UTF-8 already, so the parser need not check each one. The handler refuses
     // anything nested deeper than the answers' shape before the parser descends, so the
