@@ -49,6 +49,9 @@ std::optional<std::string> foreignEncodingOf(std::string_view head) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Bytes after the zero that ends answers parsed in place; see readAnswersFile.
+constexpr std::size_t kScanSlack = 15;
+
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
 // by line and column (in characters) although the text before it is gone. The chunk before
@@ -826,7 +829,9 @@ PackedDescription readAnswersFile(int fd, const std::string &sourceName,
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
         static_cast<std::size_t>(st.st_size) <= cap) {
         const auto size = static_cast<std::size_t>(st.st_size);
-        LargeBuffer bytes(size + 1); // and a zero to end them
+        // The answers, a zero to end them, and room for RapidJSON's SSE2 scans, which read
+        // in aligned sixteen-byte steps and so up to fifteen bytes past the zero.
+        LargeBuffer bytes(size + 1 + kScanSlack);
         std::size_t got = 0;
         bool whole = true;
         // One byte more than the size tells a file that grew since.
@@ -841,7 +846,7 @@ PackedDescription readAnswersFile(int fd, const std::string &sourceName,
             got += static_cast<std::size_t>(n);
         }
         if (whole && got == size) {
-            bytes.data()[size] = '\0';
+            std::memset(bytes.data() + size, 0, 1 + kScanSlack);
             if (auto d = parseAnswersInPlace(bytes.data(), size, sourceName, warnings))
                 return std::move(*d);
         }

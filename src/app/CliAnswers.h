@@ -42,9 +42,9 @@ PackedDescription readAnswersFile(int fd, const std::string &sourceName,
                                   std::vector<std::string> &warnings,
                                   std::size_t cap = kAnswersCap);
 
-// The fast way alone: parses `size` bytes of answers, followed by a zero, in place (the bytes
-// are overwritten). Gives nothing, and reports nothing, when the answers are not UTF-8 or
-// anything in them is wrong: those are readAnswers' to report.
+// The fast way alone: parses `size` bytes of answers, followed by a zero and fifteen more
+// bytes that may be read, in place (the bytes are overwritten). Gives nothing, and reports nothing,
+// when the answers are not UTF-8 or anything in them is wrong: those are readAnswers' to report.
 std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
                                                      const std::string &sourceName,
                                                      std::vector<std::string> &warnings);
