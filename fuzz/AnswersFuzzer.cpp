@@ -28,7 +28,8 @@ Result read(std::string_view bytes, std::size_t piece) {
     halvex::MemorySource source(bytes, piece);
     Result result;
     try {
-        result.json = halvex::answersJson(halvex::readAnswers(source, "<fuzz>", result.warnings));
+        result.json = halvex::answersJson(
+            halvex::unpacked(halvex::readAnswers(source, "<fuzz>", result.warnings)));
     } catch (const halvex::AnswersError &e) {
         result.error = e.what();
     }

@@ -1,5 +1,5 @@
-// Any description through the generator: the same bytes every time and whether built whole or
-// drained in pieces, UTF-8 out when UTF-8 went in, no menu text longer than its field, and no
+// Any description through the generator: the same bytes every time, whether built whole or
+// drained in pieces and whether read from the description or its packed form, UTF-8 out when UTF-8 went in, no menu text longer than its field, and no
 // text substituted into a template and then read as a template itself.
 #include "FuzzDescription.h"
 #include "generator/Generator.h"
@@ -36,7 +36,8 @@ Texts drained(const PluginDescription &d) {
         builder(buffer, d);
         buffer.finish();
     };
-    build(texts.unit, halvex::buildUnit);
+    build(texts.unit,
+          [](halvex::UnitBuffer &b, const PluginDescription &of) { halvex::buildUnit(b, of); });
     build(texts.project, halvex::buildProject);
     build(texts.shared, halvex::buildSharedUnit);
     return texts;
@@ -62,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Texts first = whole(d);
     require(whole(d) == first, "the same answers give the same bytes");
     require(drained(d) == first, "a drained buffer gives the same bytes");
+    halvex::UnitBuffer fromPacked;
+    halvex::buildUnit(fromPacked, halvex::packed(d));
+    require(fromPacked.text() == first.unit, "the packed description gives the same unit");
 
     bool utf8 = true;
     for (std::string *text : textsOf(d))

@@ -5,7 +5,7 @@
 //   fuzz_seeds EXAMPLES_DIR OUTPUT_DIR
 #include "FuzzDescription.h"
 #include "app/CliAnswers.h"
-#include "support/WorkedExample.h"
+#include "support/ToolsAddin.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,7 +75,7 @@ int main(int argc, char *argv[]) {
     }
     // The golden files' descriptions: the defaults and the Interactive tools add-in, also with
     // the Windows paths the golden tests give.
-    halvex::PluginDescription tools = halvex::testing::workedExample();
+    halvex::PluginDescription tools = halvex::testing::toolsAddin();
     descriptions.emplace_back("golden-tools", tools);
     tools.edtFileName = "C:\\Projects\\ToolsAddin.pas";
     tools.edtProjName = "C:\\Projects\\ToolsProject.dpr";

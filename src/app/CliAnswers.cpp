@@ -1,7 +1,11 @@
 #include "app/CliAnswers.h"
 
+#include "generator/LargeBuffer.h"
+#include "generator/Utf8.h"
+
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,12 +14,43 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Answers parsed in place are scanned sixteen bytes at a time where the processor has SSE2.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
 namespace halvex {
 
 namespace {
+
+// The name of the encoding the first bytes of the answers show when it is not UTF-8.
+std::optional<std::string> foreignEncodingOf(std::string_view head) {
+    const auto at = [&](std::size_t i) {
+        return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u;
+    };
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
+    if (at(0) == 0xFE && at(1) == 0xFF)
+        return "UTF-16 (big-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF)
+        return "UTF-32 (big-endian)";
+    // JSON begins with an ASCII character; in UTF-16 its other byte is zero.
+    if (at(0) != 0 && at(0) < 0x80 && at(1) == 0)
+        return "UTF-16 (little-endian)";
+    if (at(0) == 0 && at(1) != 0 && at(1) < 0x80)
+        return "UTF-16 (big-endian)";
+    return std::nullopt;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Bytes after the zero that ends answers parsed in place; see readAnswersFile.
+constexpr std::size_t kScanSlack = 15;
 
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
@@ -49,22 +84,8 @@ public:
 
     // The name of the encoding the first bytes show when it is not UTF-8.
     std::optional<std::string> foreignEncoding() const {
-        const std::string_view head(current_, static_cast<std::size_t>(end_ - current_));
-        const auto at = [&](std::size_t i) {
-            return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u;
-        };
-        if (at(0) == 0xFF && at(1) == 0xFE)
-            return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
-        if (at(0) == 0xFE && at(1) == 0xFF)
-            return "UTF-16 (big-endian)";
-        if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF)
-            return "UTF-32 (big-endian)";
-        // JSON begins with an ASCII character; in UTF-16 its other byte is zero.
-        if (at(0) != 0 && at(0) < 0x80 && at(1) == 0)
-            return "UTF-16 (little-endian)";
-        if (at(0) == 0 && at(1) != 0 && at(1) < 0x80)
-            return "UTF-16 (big-endian)";
-        return std::nullopt;
+        return foreignEncodingOf(
+            std::string_view(current_, static_cast<std::size_t>(end_ - current_)));
     }
 
     // Editors on some systems start UTF-8 files with a byte-order mark; JSON itself has none.
@@ -237,8 +258,10 @@ constexpr std::string_view kMenuKeys[] = {"name", "caption", "position", "hint",
 
 template <std::size_t N>
 std::optional<std::size_t> findKey(const std::string_view (&keys)[N], std::string_view key) {
+    // Keys of the same length differ in their first letter, and most lengths are unique:
+    // a whole comparison is made only for the key that will match.
     for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i] == key)
+        if (keys[i].size() == key.size() && !key.empty() && keys[i][0] == key[0] && keys[i] == key)
             return i;
     }
     return std::nullopt;
@@ -251,11 +274,27 @@ template <std::size_t N> std::string keyList(const std::string_view (&keys)[N]) 
     return list;
 }
 
-// A menu's texts as read, before they are fitted into their fields.
-struct MenuDraft {
-    std::string name, caption, hint, parent;
+// The item being read, before it is packed: a menu's texts before they are fitted into their
+// fields, or a button's. The strings are kept from item to item, so that reading a long list
+// allocates nothing per item.
+struct ItemDraft {
+    std::string name, caption, hint, parent, toolbar;
+    bool toolbarGiven = false;
     std::int32_t position = 0;
+
+    void clear(std::int32_t defaultPosition) {
+        name.clear();
+        caption.clear();
+        hint.clear();
+        parent.clear();
+        toolbar.clear();
+        toolbarGiven = false;
+        position = defaultPosition;
+    }
 };
+
+// A button's toolbar when its answers name none, as the wizard's editor starts it.
+const std::string kDefaultToolbar = ButtonDefinition{}.toolbarName;
 
 // The SAX handler: each event lands in the description at once, checked against the one
 // shape the answers may have (an object of scalars and two arrays of objects of scalars). The
@@ -265,8 +304,13 @@ public:
     AnswersHandler(std::string sourceName, std::vector<std::string> &warnings)
         : source_(std::move(sourceName)), warnings_(warnings) {}
 
+    // RapidJSON's SSE2 scan of strings parsed in place takes the raw control characters
+    // U+001A to U+001F for text (it tests for bytes below 0x1A, not 0x20). Answers parsed so
+    // give up on any text that holds one, raw or escaped, and the careful reader decides.
+    void distrustLowControls() { distrustLowControls_ = true; }
+
     const std::optional<std::string> &failure() const { return failure_; }
-    PluginDescription take() { return std::move(d_); }
+    PackedDescription take() { return std::move(d_); }
 
     bool StartObject() {
         switch (where_) {
@@ -276,10 +320,8 @@ public:
         case Where::List:
             where_ = Where::Item;
             seenItem_.reset();
-            button_ = ButtonDefinition{};
             // A button added in the wizard's editor is placed after the ones before it.
-            button_.Position = static_cast<std::int32_t>(index_);
-            menu_ = MenuDraft{};
+            item_.clear(inMenus() ? MenuDefinition{}.Position : static_cast<std::int32_t>(index_));
             return true;
         default:
             return wrongType("an object");
@@ -373,13 +415,13 @@ public:
         if (inMenus()) {
             switch (static_cast<MenuKey>(field_)) {
             case MenuKey::Name:
-                return setText(menu_.name, value, false);
+                return setText(item_.name, value, false);
             case MenuKey::Caption:
-                return setText(menu_.caption, value, false);
+                return setText(item_.caption, value, false);
             case MenuKey::Hint:
-                return setText(menu_.hint, value, false);
+                return setText(item_.hint, value, false);
             case MenuKey::Parent:
-                return setText(menu_.parent, value, false);
+                return setText(item_.parent, value, false);
             case MenuKey::Position:
                 break;
             }
@@ -387,11 +429,12 @@ public:
         }
         switch (static_cast<ButtonKey>(field_)) {
         case ButtonKey::Name:
-            return setText(button_.Name, value, false);
+            return setText(item_.name, value, false);
         case ButtonKey::Hint:
-            return setText(button_.Hint, value, false);
+            return setText(item_.hint, value, false);
         case ButtonKey::Toolbar:
-            return setText(button_.toolbarName, value, false);
+            item_.toolbarGiven = true;
+            return setText(item_.toolbar, value, false);
         case ButtonKey::Position:
             break;
         }
@@ -438,7 +481,7 @@ public:
         const std::optional<std::int32_t> value = toInt32(number);
         if (!value)
             return false;
-        (inMenus() ? menu_.position : button_.Position) = *value;
+        item_.position = *value;
         return true;
     }
 
@@ -516,6 +559,17 @@ private:
     // and no lone surrogate, which RapidJSON passes through from a \u escape as bytes that are
     // not UTF-8. File names also take no control characters.
     bool checkText(std::string_view text, bool fileName) {
+        // Nearly every text is plain; one pass without branches tells, before the searches.
+        unsigned char suspect = 0, lowControl = 0;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            suspect |= static_cast<unsigned char>((b == 0) | (b == 0xED));
+            lowControl |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1A) < 6);
+        }
+        if (lowControl && distrustLowControls_)
+            return fail("a control character the in-place parse may have let through");
+        if (!suspect && !fileName)
+            return true;
         if (text.find('\0') != std::string_view::npos)
             return failAt(path(), "contains a zero character");
         for (std::size_t i = 0; i + 2 < text.size(); ++i) {
@@ -597,19 +651,15 @@ private:
 
     void finishItem() {
         if (!inMenus()) {
-            d_.lstButtons.push_back(std::move(button_));
+            d_.lstButtons.append({item_.toolbarGiven ? item_.toolbar : kDefaultToolbar, item_.name,
+                                  item_.position, item_.hint});
             return;
         }
-        fitMenuText(menu_.name, "name");
-        fitMenuText(menu_.caption, "caption");
-        fitMenuText(menu_.hint, "hint");
-        fitMenuText(menu_.parent, "parent");
-        MenuDefinition &menu = d_.lstMenus.emplace_back();
-        menu.Name = std::move(menu_.name);
-        menu.Caption = std::move(menu_.caption);
-        menu.Position = menu_.position;
-        menu.Hint = std::move(menu_.hint);
-        menu.ParentName = std::move(menu_.parent);
+        fitMenuText(item_.name, "name");
+        fitMenuText(item_.caption, "caption");
+        fitMenuText(item_.hint, "hint");
+        fitMenuText(item_.parent, "parent");
+        d_.lstMenus.append({item_.name, item_.caption, item_.position, item_.hint, item_.parent});
     }
 
     // Cuts a text of the menu being read to what its field holds, with a warning when it must.
@@ -618,11 +668,11 @@ private:
         if (kept == text.size())
             return;
         // The name helps find the menu; a name long enough to be cut itself is shortened.
-        std::string shownName(cutUtf8(menu_.name, 40));
-        if (shownName.size() < menu_.name.size())
+        std::string shownName(cutUtf8(item_.name, 40));
+        if (shownName.size() < item_.name.size())
             shownName += "...";
         warnings_.push_back("warning: " + source_ + ": menu " + itemPath() +
-                            (menu_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
+                            (item_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
                             fieldName + " is " + std::to_string(text.size()) +
                             " bytes long, cut to " + std::to_string(kept) +
                             " bytes (a menu text holds at most 255)");
@@ -632,7 +682,8 @@ private:
     std::string source_;
     std::vector<std::string> &warnings_;
     std::optional<std::string> failure_;
-    PluginDescription d_;
+    bool distrustLowControls_ = false;
+    PackedDescription d_;
 
     Where where_ = Where::Start;
     TopKey key_ = TopKey::Style;
@@ -642,8 +693,7 @@ private:
     std::size_t index_ = 0;
     std::bitset<std::size(kTopKeys)> seenTop_;
     std::bitset<8> seenItem_;
-    ButtonDefinition button_;
-    MenuDraft menu_;
+    ItemDraft item_;
 };
 
 // What RapidJSON's error codes mean, in the words of these messages.
@@ -715,7 +765,7 @@ std::string describeSyntaxError(rapidjson::ParseErrorCode code, const AnswersStr
 
 } // namespace
 
-PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
+PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap) {
     AnswersStream stream(source, cap);
     stream.checkSource(sourceName);
@@ -747,10 +797,72 @@ PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
     return handler.take();
 }
 
+std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
+                                                     const std::string &sourceName,
+                                                     std::vector<std::string> &warnings) {
+    std::string_view text(bytes, size);
+    if (foreignEncodingOf(text) || !isValidUtf8(text))
+        return std::nullopt;
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+
+    std::vector<std::string> found;
+    AnswersHandler handler(sourceName, found);
+    handler.distrustLowControls();
+    rapidjson::Reader reader;
+    // The bytes are UTF-8 already, so the parser need not check each one. The handler refuses
+    // anything nested deeper than the answers' shape before the parser descends, so the
+    // recursive parser (the faster one) never goes deep.
+    rapidjson::InsituStringStream stream(const_cast<char *>(text.data()));
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
+    // Anything wrong, a zero byte within the answers included, is left to the careful reader.
+    if (result.IsError() || stream.Tell() != text.size())
+        return std::nullopt;
+    warnings.insert(warnings.end(), found.begin(), found.end());
+    return handler.take();
+}
+
+PackedDescription readAnswersFile(int fd, const std::string &sourceName,
+                                  std::vector<std::string> &warnings, std::size_t cap) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) <= cap) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        // The answers, a zero to end them, and room for RapidJSON's SSE2 scans, which read
+        // in aligned sixteen-byte steps and so up to fifteen bytes past the zero.
+        LargeBuffer bytes(size + 1 + kScanSlack);
+        std::size_t got = 0;
+        bool whole = true;
+        // One byte more than the size tells a file that grew since.
+        while (whole && got <= size) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size + 1 - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole = n == 0 && got == size;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (whole && got == size) {
+            std::memset(bytes.data() + size, 0, 1 + kScanSlack);
+            if (auto d = parseAnswersInPlace(bytes.data(), size, sourceName, warnings))
+                return std::move(*d);
+        }
+        // Whatever went wrong is reported as the careful reader finds it, from the start.
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            throw AnswersError("cannot read answers file " + sourceName + ": " +
+                               std::strerror(errno));
+    }
+    FdSource source(fd);
+    return readAnswers(source, sourceName, warnings, cap);
+}
+
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,
                                std::vector<std::string> &warnings) {
     MemorySource source(json);
-    return readAnswers(source, sourceName, warnings);
+    return unpacked(readAnswers(source, sourceName, warnings));
 }
 
 std::string jsonQuoted(std::string_view text) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/CliInput.h"
+#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,11 +29,27 @@ inline constexpr std::size_t kAnswersCap = 64 * 1024 * 1024;
 // texts too long for their field are cut, each with a message appended to `warnings`.
 // Strict: a repeated key, a control character or a lone UTF-16 surrogate in a string, bytes
 // that are not UTF-8, anything after the answers and input over `cap` bytes are refused, and
-// so is a control character in a file name. Throws AnswersError.
-PluginDescription readAnswers(ByteSource &source, const std::string &sourceName,
+// so is a control character in a file name. Throws AnswersError. The lists come packed, so
+// that answers of any size cost little more memory than their texts.
+PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap = kAnswersCap);
 
-// The same for answers in memory.
+// The same for an open file (not closed here). A regular file within the cap is read whole and
+// parsed in place, which is several times faster for large answers; anything else, and any
+// answers with something wrong in them, go through readAnswers, so the result and every
+// message are the same either way.
+PackedDescription readAnswersFile(int fd, const std::string &sourceName,
+                                  std::vector<std::string> &warnings,
+                                  std::size_t cap = kAnswersCap);
+
+// The fast way alone: parses `size` bytes of answers, followed by a zero and fifteen more
+// bytes that may be read, in place (the bytes are overwritten). Gives nothing, and reports nothing,
+// when the answers are not UTF-8 or anything in them is wrong: those are readAnswers' to report.
+std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
+                                                     const std::string &sourceName,
+                                                     std::vector<std::string> &warnings);
+
+// The same for answers in memory, as the wizard's form would hold them.
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,
                                std::vector<std::string> &warnings);
 

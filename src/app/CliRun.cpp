@@ -27,20 +27,20 @@ namespace {
 
 constexpr const char *kPrefix = "halvex-plugin-gen: ";
 
-PluginDescription readAnswersFrom(const std::string &fileName, ByteSource &in,
+PackedDescription readAnswersFrom(const std::string &fileName, ByteSource &in,
                                   std::vector<std::string> &warnings) {
     if (fileName == "-")
         return readAnswers(in, "<stdin>", warnings);
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw AnswersError("cannot read answers file " + fileName + ": " + std::strerror(errno));
-    FdSource file(fd, true);
-    return readAnswers(file, fileName, warnings);
+    const FdSource closer(fd, true);
+    return readAnswersFile(fd, fileName, warnings);
 }
 
 // The checks in the order the wizard's walk meets them; the Advanced page is only on the
 // Interactive walk. Finish's own check of the unit file name comes last.
-std::optional<std::string> firstFailedCheck(const PluginDescription &d) {
+std::optional<std::string> firstFailedCheck(const PackedDescription &d) {
     if (auto message = ValidateButtons(d))
         return message;
     if (auto message = ValidateMenus(d))
@@ -117,7 +117,7 @@ private:
     std::string real_;
 };
 
-FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDir) {
+FinishTargets targetsFor(const PluginSettings &d, const std::string &outputDir) {
     if (outputDir.empty())
         return targetsAsTyped(d);
     const OutputFolder folder(outputDir);
@@ -129,19 +129,19 @@ FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDi
 }
 
 // A dry run prints each text under a heading, as it is built.
-void showText(std::ostream &out, const std::string &fileName, const char *what,
-              void (*build)(UnitBuffer &, const PluginDescription &), const PluginDescription &d) {
+template <class Build>
+void showText(std::ostream &out, const std::string &fileName, const char *what, Build build) {
     out << "==> " << what << ", would be written to " << fileName << " <==\n";
     UnitBuffer text([&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
-    build(text, d);
+    build(text);
     text.finish();
 }
 
 int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::ostream &err) {
     std::vector<std::string> warnings;
-    PluginDescription d;
+    PackedDescription d;
     FinishTargets targets;
     try {
         d = readAnswersFrom(options.answersFile, in, warnings);
@@ -159,10 +159,13 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
     }
 
     if (options.dryRun) {
-        showText(out, targets.unitFile, "plug-in unit", buildUnit, d);
-        showText(out, targets.projectFile, "library project", buildProject, d);
+        showText(out, targets.unitFile, "plug-in unit",
+                 [&](UnitBuffer &text) { buildUnit(text, d); });
+        showText(out, targets.projectFile, "library project",
+                 [&](UnitBuffer &text) { buildProject(text, d); });
         if (d.cbCreateShare)
-            showText(out, targets.sharedUnitFile, "shared unit", buildSharedUnit, d);
+            showText(out, targets.sharedUnitFile, "shared unit",
+                     [&](UnitBuffer &text) { buildSharedUnit(text, d); });
         return kCliWritten;
     }
 

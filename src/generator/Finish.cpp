@@ -27,12 +27,11 @@ bool sameFile(const std::string &a, const std::string &b) {
 
 } // namespace
 
-FinishTargets targetsAsTyped(const PluginDescription &d) {
+FinishTargets targetsAsTyped(const PluginSettings &d) {
     return {d.edtFileName, d.edtProjName, d.edtSharedUnit};
 }
 
-std::vector<std::string> sameFileWarnings(const PluginDescription &d,
-                                          const FinishTargets &targets) {
+std::vector<std::string> sameFileWarnings(const PluginSettings &d, const FinishTargets &targets) {
     struct Text {
         const char *what;
         const std::string *file;
@@ -55,12 +54,25 @@ std::vector<std::string> sameFileWarnings(const PluginDescription &d,
 
 namespace {
 
-using Build = void (*)(UnitBuffer &, const PluginDescription &);
-using WriteText = std::function<void(const std::string &fileName, Build build)>;
+enum class Text { Unit, Project, SharedUnit };
+
+template <class Description> void build(Text text, UnitBuffer &buffer, const Description &d) {
+    switch (text) {
+    case Text::Unit:
+        buildUnit(buffer, d);
+        return;
+    case Text::Project:
+        buildProject(buffer, d);
+        return;
+    case Text::SharedUnit:
+        buildSharedUnit(buffer, d);
+        return;
+    }
+}
 
 // The steps of Finish, whatever carries the texts to their files.
-FinishResult runFinish(const PluginDescription &d, const FinishTargets &targets,
-                       const WriteText &write,
+template <class Description, class WriteText>
+FinishResult runFinish(const Description &d, const FinishTargets &targets, const WriteText &write,
                        const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
     if (std::optional<std::string> message = CheckUnitFileName(d)) {
@@ -68,17 +80,32 @@ FinishResult runFinish(const PluginDescription &d, const FinishTargets &targets,
         return result;
     }
     result.checked = true;
-    const auto save = [&](const std::string &fileName, Build build) {
-        write(fileName, build);
+    const auto save = [&](const std::string &fileName, Text text) {
+        write(fileName, text);
         result.written.push_back(fileName);
         if (onWritten)
             onWritten(fileName);
     };
-    save(targets.unitFile, buildUnit);
-    save(targets.projectFile, buildProject);
+    save(targets.unitFile, Text::Unit);
+    save(targets.projectFile, Text::Project);
     if (d.cbCreateShare)
-        save(targets.sharedUnitFile, buildSharedUnit);
+        save(targets.sharedUnitFile, Text::SharedUnit);
     return result;
+}
+
+template <class Description>
+FinishResult finishStreamingOf(const Description &d, const FinishTargets &targets,
+                               const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, targets,
+        [&](const std::string &fileName, Text text) {
+            GeneratedFile file(fileName);
+            UnitBuffer buffer([&file](std::string_view piece) { file.write(piece); });
+            build(text, buffer, d);
+            buffer.finish();
+            file.commit();
+        },
+        onWritten);
 }
 
 } // namespace
@@ -87,10 +114,10 @@ FinishResult finish(const PluginDescription &d, const FinishTargets &targets, st
                     const std::function<void(const std::string &)> &onWritten) {
     return runFinish(
         d, targets,
-        [&](const std::string &fileName, Build build) {
-            UnitBuffer text;
-            build(text, d);
-            buffer = text.take();
+        [&](const std::string &fileName, Text text) {
+            UnitBuffer whole;
+            build(text, whole, d);
+            buffer = whole.take();
             writeGeneratedFile(fileName, buffer);
         },
         onWritten);
@@ -98,16 +125,12 @@ FinishResult finish(const PluginDescription &d, const FinishTargets &targets, st
 
 FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
                              const std::function<void(const std::string &)> &onWritten) {
-    return runFinish(
-        d, targets,
-        [&](const std::string &fileName, Build build) {
-            GeneratedFile file(fileName);
-            UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
-            build(text, d);
-            text.finish();
-            file.commit();
-        },
-        onWritten);
+    return finishStreamingOf(d, targets, onWritten);
+}
+
+FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
+                             const std::function<void(const std::string &)> &onWritten) {
+    return finishStreamingOf(d, targets, onWritten);
 }
 
 FinishResult finish(const PluginDescription &d, std::string &buffer,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/GeneratedFile.h"
+#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 
 #include <functional>
@@ -17,12 +18,12 @@ struct FinishTargets {
 };
 
 // The names as typed, which is where the wizard writes.
-FinishTargets targetsAsTyped(const PluginDescription &d);
+FinishTargets targetsAsTyped(const PluginSettings &d);
 
 // One message for each two texts that go to the same file (the same name after "." and ".."
 // and symbolic links, or one file under two hard-linked names): the later text is what the
 // file keeps, as Finish writes in order.
-std::vector<std::string> sameFileWarnings(const PluginDescription &d, const FinishTargets &targets);
+std::vector<std::string> sameFileWarnings(const PluginSettings &d, const FinishTargets &targets);
 
 struct FinishResult {
     bool checked = false;             // false: the unit file name check failed, nothing written
@@ -40,6 +41,8 @@ FinishResult finish(const PluginDescription &d, const FinishTargets &targets, st
 // The same without a buffer: each file is written as its text is built and never held whole,
 // so texts of any size cost little memory. A failure leaves a file as GeneratedFile does.
 FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
+                             const std::function<void(const std::string &)> &onWritten = {});
+FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
                              const std::function<void(const std::string &)> &onWritten = {});
 
 // The same, to the names as typed.

@@ -31,8 +31,8 @@ void UnitBuffer::replace(std::string_view head) {
 }
 
 void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
-    appendFormatted(text_, loadString(id), args);
-    text_.append("\r\n");
+    appendFormatted(text_, id, args);
+    text_.append("\r\n", 2);
     drainWhenFull();
 }
 
@@ -49,27 +49,32 @@ void UnitBuffer::drainAll() {
     text_.clear();
 }
 
-void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const MenuDefinition &menu : d.lstMenus)
+namespace {
+
+// The section writers and builders read the description's lists by iterating them, so the same
+// code serves the wizard's description and the command line's packed one.
+
+template <class Description> void addMenuFields(UnitBuffer &buffer, const Description &d) {
+    for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SMenuField, {fieldText(menu.Name)});
 }
 
-void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const ButtonDefinition &button : d.lstButtons)
+template <class Description> void addButtonFields(UnitBuffer &buffer, const Description &d) {
+    for (const auto &button : d.lstButtons)
         buffer.add(StringId::SButtonField, {button.Name});
 }
 
-void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const MenuDefinition &menu : d.lstMenus)
+template <class Description> void addMenuClickDecls(UnitBuffer &buffer, const Description &d) {
+    for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SMenuClickDecl, {fieldText(menu.Name)});
 }
 
-void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
-    for (const ButtonDefinition &button : d.lstButtons)
+template <class Description> void addButtonClickDecls(UnitBuffer &buffer, const Description &d) {
+    for (const auto &button : d.lstButtons)
         buffer.add(StringId::SButtonClickDecl, {button.Name});
 }
 
-void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
+void addPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
     buffer.add(StringId::SInterfaceTail, {instance, d.edtClassName});
     if (d.isInteractive())
@@ -79,11 +84,11 @@ void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
         buffer.add(StringId::SEntrySimple, {instance, instance, d.edtClassName});
 }
 
-void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
+template <class Description> void addImplementation(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
 
     std::string handler, indented; // reused from menu to menu
-    for (const MenuDefinition &menu : d.lstMenus) {
+    for (const auto &menu : d.lstMenus) {
         const std::string_view name = fieldText(menu.Name);
         const std::string_view parent = fieldText(menu.ParentName);
         const std::string_view caption = fieldText(menu.Caption);
@@ -100,15 +105,15 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
     }
     buffer.add("");
 
-    for (const ButtonDefinition &button : d.lstButtons)
+    for (const auto &button : d.lstButtons)
         buffer.add(StringId::SInsertButton,
                    {button.Name, button.Position, button.toolbarName, button.Hint, button.Name});
     buffer.add(StringId::SEndBlock);
 
     buffer.add(StringId::SDestructorHead, {className});
-    for (const MenuDefinition &menu : d.lstMenus)
+    for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SRemoveMenu, {fieldText(menu.Name)});
-    for (const ButtonDefinition &button : d.lstButtons)
+    for (const auto &button : d.lstButtons)
         buffer.add(StringId::SRemoveButton, {button.Name});
     if (d.isInteractive()) {
         buffer.add(StringId::SRemoveClient, {serverStem(d.edtSharedServer)});
@@ -125,11 +130,11 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
         buffer.add(StringId::SEndBlock);
     }
 
-    for (const MenuDefinition &menu : d.lstMenus) {
+    for (const auto &menu : d.lstMenus) {
         buffer.add(StringId::SMenuClickBody, {className, fieldText(menu.Name)});
         buffer.add("");
     }
-    for (const ButtonDefinition &button : d.lstButtons) {
+    for (const auto &button : d.lstButtons) {
         buffer.add(StringId::SButtonClickBody, {className, button.Name});
         buffer.add("");
     }
@@ -137,21 +142,21 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
     buffer.add(StringId::SUnitEnd);
 }
 
-void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d) {
+template <class Description> void buildSimpleUnit(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
     buffer.add(StringId::SClassHead, {className, ""});
-    AddMenuFields(buffer, d);
-    AddButtonFields(buffer, d);
+    addMenuFields(buffer, d);
+    addButtonFields(buffer, d);
     buffer.add(StringId::SPublicSimple);
-    AddMenuClickDecls(buffer, d);
-    AddButtonClickDecls(buffer, d);
-    AddPluginEntry(buffer, d);
+    addMenuClickDecls(buffer, d);
+    addButtonClickDecls(buffer, d);
+    addPluginEntry(buffer, d);
     buffer.add(StringId::SConstructorSimple, {className});
-    AddImplementation(buffer, d);
+    addImplementation(buffer, d);
 }
 
-void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
+template <class Description> void buildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     const std::string &server = d.edtSharedServer;
     const std::string stem = serverStem(server);
@@ -160,36 +165,78 @@ void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
         StringId::SUnitHead, {moduleName(d.edtFileName), moduleName(d.edtSharedUnit) + ",\r\n  "}));
     buffer.add(StringId::SClassHead, {className, "(" + d.edtSharedClientClass + ")"});
     buffer.add(StringId::SServerField, {stem, server});
-    AddMenuFields(buffer, d);
-    AddButtonFields(buffer, d);
+    addMenuFields(buffer, d);
+    addButtonFields(buffer, d);
     buffer.add(StringId::SPublicInteractive, {stem, server});
     if (d.cgbName)
         buffer.add(StringId::SGetNameDecl);
     if (d.cgbVersion)
         buffer.add(StringId::SGetVersionDecl);
-    AddMenuClickDecls(buffer, d);
-    AddButtonClickDecls(buffer, d);
-    AddPluginEntry(buffer, d);
+    addMenuClickDecls(buffer, d);
+    addButtonClickDecls(buffer, d);
+    addPluginEntry(buffer, d);
     buffer.add(StringId::SConstructorInteractive,
                {className, stem + ":", server, stem, server, stem});
     buffer.add(StringId::SInsertClient, {stem});
-    AddImplementation(buffer, d);
+    addImplementation(buffer, d);
+}
+
+template <class Description> void buildUnitOf(UnitBuffer &buffer, const Description &d) {
+    if (d.isInteractive())
+        buildInteractiveUnit(buffer, d);
+    else
+        buildSimpleUnit(buffer, d);
+}
+
+} // namespace
+
+void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {
+    addMenuFields(buffer, d);
+}
+
+void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d) {
+    addButtonFields(buffer, d);
+}
+
+void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
+    addMenuClickDecls(buffer, d);
+}
+
+void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
+    addButtonClickDecls(buffer, d);
+}
+
+void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
+    addPluginEntry(buffer, d);
+}
+
+void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
+    addImplementation(buffer, d);
+}
+
+void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d) {
+    buildSimpleUnit(buffer, d);
+}
+
+void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
+    buildInteractiveUnit(buffer, d);
 }
 
 void buildUnit(UnitBuffer &buffer, const PluginDescription &d) {
-    if (d.isInteractive())
-        BuildInteractiveUnit(buffer, d);
-    else
-        BuildSimpleUnit(buffer, d);
+    buildUnitOf(buffer, d);
 }
 
-void buildProject(UnitBuffer &buffer, const PluginDescription &d) {
+void buildUnit(UnitBuffer &buffer, const PackedDescription &d) {
+    buildUnitOf(buffer, d);
+}
+
+void buildProject(UnitBuffer &buffer, const PluginSettings &d) {
     buffer.replace(
         formatString(StringId::SProjectText, {moduleName(d.edtProjName), moduleName(d.edtFileName),
                                               fileNamePart(d.edtFileName)}));
 }
 
-void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d) {
+void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d) {
     buffer.replace(
         formatString(StringId::SSharedHead, {moduleName(d.edtSharedUnit), d.edtSharedClientClass}));
     if (d.cgbName)
@@ -202,8 +249,7 @@ void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d) {
 
 namespace {
 
-std::string whole(void (*build)(UnitBuffer &, const PluginDescription &),
-                  const PluginDescription &d) {
+template <class Build> std::string whole(Build build, const PluginDescription &d) {
     UnitBuffer buffer;
     build(buffer, d);
     return buffer.take();
@@ -212,7 +258,7 @@ std::string whole(void (*build)(UnitBuffer &, const PluginDescription &),
 } // namespace
 
 std::string buildUnitText(const PluginDescription &d) {
-    return whole(buildUnit, d);
+    return whole([](UnitBuffer &buffer, const PluginDescription &of) { buildUnit(buffer, of); }, d);
 }
 
 std::string buildProjectText(const PluginDescription &d) {

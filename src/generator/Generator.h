@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 #include "generator/StringTable.h"
 
@@ -27,7 +28,11 @@ public:
     static constexpr std::size_t kDrainSize = 256 * 1024;
 
     UnitBuffer() = default;
-    explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {}
+    // The room is taken once: grown by doubling, the text touched four times the memory, and
+    // first touches of memory are dear on some machines.
+    explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {
+        text_.reserve(kDrainSize + kDrainSize / 4);
+    }
 
     void replace(std::string_view head);
     void add(std::string_view piece) {
@@ -67,10 +72,12 @@ void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d);
 void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d);
 
 // The three texts into a buffer: the unit of the style the description selects, the library
-// project, the shared unit. Each replaces what the buffer held.
+// project, the shared unit. Each replaces what the buffer held. The unit comes the same from
+// either form of the description; the other two need no lists.
 void buildUnit(UnitBuffer &buffer, const PluginDescription &d);
-void buildProject(UnitBuffer &buffer, const PluginDescription &d);
-void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d);
+void buildUnit(UnitBuffer &buffer, const PackedDescription &d);
+void buildProject(UnitBuffer &buffer, const PluginSettings &d);
+void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d);
 
 // The same texts whole.
 std::string buildUnitText(const PluginDescription &d);

@@ -68,12 +68,10 @@ MenuDefinition makeMenuDefinition(std::string_view name, std::string_view captio
 // The add-in's style: one of the two, never neither (the form's radio buttons map onto it).
 enum class PluginStyle { Simple, Interactive };
 
-// All the generator reads, as the wizard's form holds it: each field is named after the control
-// it comes from and starts at that control's default.
-struct PluginDescription {
+// Every answer but the lists of buttons and menus, each field named after the control it
+// comes from and starting at that control's default.
+struct PluginSettings {
     PluginStyle style = PluginStyle::Simple; // the rbSimple / rbInteractive pair
-    std::vector<ButtonDefinition> lstButtons;
-    std::vector<MenuDefinition> lstMenus;
     std::string edtSharedUnit = "Shared.pas";
     bool cbCreateShare = false;
     std::string edtSharedClientClass = "TClientShared";
@@ -87,6 +85,12 @@ struct PluginDescription {
     std::string edtProjName = "Project1.dpr";
 
     bool isInteractive() const { return style == PluginStyle::Interactive; }
+};
+
+// All the generator reads, as the wizard's form holds it.
+struct PluginDescription : PluginSettings {
+    std::vector<ButtonDefinition> lstButtons;
+    std::vector<MenuDefinition> lstMenus;
 };
 
 } // namespace halvex

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <vector>
 
 namespace halvex {
 
@@ -231,34 +232,76 @@ std::string_view loadString(StringId id) {
     throw std::logic_error("unknown string identifier");
 }
 
-void appendFormatted(std::string &out, std::string_view pattern,
-                     std::initializer_list<FormatArg> args) {
-    auto next = args.begin();
-    std::size_t copied = 0; // pattern bytes up to here are in out
+namespace {
+
+// A template cut at its placeholders: the text before each placeholder with the placeholder
+// ('s' or 'd'), and last the text after them all (placeholder '\0').
+struct Piece {
+    std::string_view text;
+    char placeholder;
+};
+
+std::vector<Piece> split(std::string_view pattern) {
+    std::vector<Piece> pieces;
+    std::size_t copied = 0; // pattern bytes up to here are in pieces
     for (std::size_t i = pattern.find('%'); i != std::string_view::npos;
          i = pattern.find('%', i + 1)) {
         const char spec = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
         if (spec != 's' && spec != 'd')
             continue;
-        if (next == args.end())
-            throw std::logic_error("template has more placeholders than arguments");
-        if (next->isNumber() != (spec == 'd'))
-            throw std::logic_error("template argument of the wrong kind");
-        out.append(pattern.substr(copied, i - copied));
-        if (spec == 'd') {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, next->number()).ptr;
-            out.append(digits, end);
-        } else {
-            out.append(next->text());
-        }
-        ++next;
+        pieces.push_back({pattern.substr(copied, i - copied), spec});
         copied = i + 2;
         ++i;
     }
-    if (next != args.end())
-        throw std::logic_error("template has fewer placeholders than arguments");
-    out.append(pattern.substr(copied));
+    pieces.push_back({pattern.substr(copied), '\0'});
+    return pieces;
+}
+
+void appendPieces(std::string &out, const std::vector<Piece> &pieces,
+                  std::initializer_list<FormatArg> args) {
+    if (pieces.size() - 1 != args.size())
+        throw std::logic_error(pieces.size() - 1 > args.size()
+                                   ? "template has more placeholders than arguments"
+                                   : "template has fewer placeholders than arguments");
+    auto arg = args.begin();
+    for (const Piece &piece : pieces) {
+        out.append(piece.text);
+        if (piece.placeholder == '\0')
+            break;
+        if (arg->isNumber() != (piece.placeholder == 'd'))
+            throw std::logic_error("template argument of the wrong kind");
+        if (arg->isNumber()) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, arg->number()).ptr;
+            out.append(digits, end);
+        } else {
+            out.append(arg->text());
+        }
+        ++arg;
+    }
+}
+
+// Every template of the table cut once, so that the units' many lines are not scanned for
+// placeholders line by line.
+const std::vector<Piece> &piecesOf(StringId id) {
+    static const std::vector<std::vector<Piece>> kTable = [] {
+        std::vector<std::vector<Piece>> all;
+        for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i)
+            all.push_back(split(loadString(static_cast<StringId>(i))));
+        return all;
+    }();
+    return kTable[static_cast<std::size_t>(id)];
+}
+
+} // namespace
+
+void appendFormatted(std::string &out, std::string_view pattern,
+                     std::initializer_list<FormatArg> args) {
+    appendPieces(out, split(pattern), args);
+}
+
+void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args) {
+    appendPieces(out, piecesOf(id), args);
 }
 
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args) {
@@ -269,7 +312,9 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
 }
 
 std::string formatString(StringId id, std::initializer_list<FormatArg> args) {
-    return formatText(loadString(id), args);
+    std::string out;
+    appendFormatted(out, id, args);
+    return out;
 }
 
 } // namespace halvex

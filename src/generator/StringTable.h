@@ -72,7 +72,7 @@ enum class StringId {
     SNewMenuDefault,
     SConfirmDeleteButton,
     SConfirmDeleteMenu,
-    // The program.
+    // The program. Stays last: the formatter's table of templates ends with it.
     SApplicationTitle,
 };
 
@@ -105,9 +105,10 @@ private:
 // std::logic_error.
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args);
 
-// formatText, appended to out.
+// formatText, appended to out; for a template of the table, with its placeholders found once.
 void appendFormatted(std::string &out, std::string_view pattern,
                      std::initializer_list<FormatArg> args);
+void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args);
 
 // loadString and formatText in one.
 std::string formatString(StringId id, std::initializer_list<FormatArg> args);

@@ -6,11 +6,13 @@
 #include "app/CliAnswers.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
-#include "support/WorkedExample.h"
+#include "support/CaseNames.h"
+#include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -66,9 +68,7 @@ protected:
 
 // The tools add-in, built field by field rather than through the JSON reader, so that a key
 // mapped to the wrong field shows up as a difference in the files.
-PluginDescription toolsAddin() {
-    return testing::workedExample();
-}
+using testing::toolsAddin;
 
 std::string exampleAnswers(const char *name) {
     return std::string(HALVEX_EXAMPLES_DIR "/answers/") + name;
@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The Simple walk never visits the Advanced page, so its fields are not checked.
         CheckCase{"simple skips the advanced checks",
                   R"({"sharedUnit": "", "supportsVersion": true, "version": 0})", nullptr},
-        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."}));
+        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."}),
+    testing::NamedBy<&CheckCase::label>{});
 
 // Bad command lines and bad answers: status 2, a message that says what and where, and
 // nothing written.
@@ -290,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"defaults with answers",
                     {"--print-defaults", "--answers", "-"},
                     "{}",
-                    "--print-defaults takes no other option"}));
+                    "--print-defaults takes no other option"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Json, CliRefuses,
@@ -358,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     std::string("{\0\"\0", 4),
                     "<stdin>: the answers are UTF-16 (little-endian), not UTF-8; save them as "
-                    "UTF-8"}));
+                    "UTF-8"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliRefuses,
@@ -480,7 +483,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "{\"projectFile\": \"a\xC2\x85.dpr\"}",
                     "<stdin>: projectFile: contains the control character U+0085, which a file "
-                    "name may not"}));
+                    "name may not"}),
+    testing::NamedBy<&RefusedCase::label>{});
 
 // Lines and columns are counted as the input goes by in pieces; a piece boundary inside a
 // line or a character must not move them.
@@ -495,6 +499,72 @@ TEST_F(CliRun, ErrorPositionsSurviveReadingInSmallPieces) {
         EXPECT_EQ(err.str(), "halvex-plugin-gen: <stdin>:3:23: malformed JSON: expected ',' or "
                              "'}' after a value\n")
             << "pieces of " << piece;
+    }
+}
+
+// A regular answers file is parsed whole in place, anything else is read piece by piece; the
+// two must agree on every input: the same answers and warnings, or the same message.
+TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
+    const std::string longCaption(300, 'c');
+    const std::pair<const char *, std::string> inputs[] = {
+        {"tools add-in", answersJson(toolsAddin())},
+        {"empty", ""},
+        {"blanks only", " \n\t "},
+        {"byte-order mark", "\xEF\xBB\xBF{\"className\": \"TBom\"}"},
+        {"UTF-16", std::string("{\0}\0", 4)},
+        {"escapes", R"({"pluginName": "a\n\u00e9\"\\\/b"})"},
+        {"surrogate pair", R"({"pluginName": "\uD83D\uDE00"})"},
+        {"lone high surrogate", R"({"pluginName": "\uD83D"})"},
+        {"lone low surrogate", R"({"pluginName": "x\uDE00"})"},
+        {"raw tab in a string", "{\"pluginName\": \"a\tb\"}"},
+        // Long enough for a vectorised scan of the string, which must still see U+001A-U+001F.
+        {"raw U+001D in a long string",
+         "{\"pluginName\": \"" + std::string(20, 'Y') + "\x1D" + std::string(20, 'Y') + "\"}"},
+        {"zero inside a string", std::string("{\"pluginName\": \"a\0b\"}", 21)},
+        {"zero after the answers", std::string("{}\0", 3)},
+        {"zero then more", std::string("{}\0{}", 5)},
+        {"not UTF-8", "{\"pluginName\": \"\xC0\x80\"}"},
+        {"encoded surrogate", "{\"pluginName\": \"\xED\xA0\x80\"}"},
+        {"duplicate key", R"({"className": "TA", "className": "TB"})"},
+        {"duplicate item key", R"({"menus": [{"name": "mnuA", "name": "mnuB"}]})"},
+        {"deep nesting", std::string(10000, '[') + std::string(10000, ']')},
+        {"deep item", R"({"menus": [{"name": [[[[]]]]}]})"},
+        {"long caption",
+         R"({"menus": [{"name": "mnuLong", "caption": ")" + longCaption + R"("}]})"},
+        {"numbers", R"({"version": 3.0, "buttons": [{"name": "b", "position": -1e1}]})"},
+        {"leading zero", R"({"version": 03})"},
+        {"more after the answers", "{} x"},
+        {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
+    };
+    for (const auto &entry : inputs) {
+        SCOPED_TRACE(entry.first);
+        const std::string &input = entry.second;
+        const std::string path = QDir::current().filePath("answers.json").toStdString();
+        {
+            QFile out(QString::fromStdString(path));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(input.data(), qint64(input.size())), qint64(input.size()));
+        }
+        const auto read = [&](bool inPlace) {
+            std::vector<std::string> warnings;
+            std::string result;
+            try {
+                if (inPlace) {
+                    const int fd = ::open(path.c_str(), O_RDONLY);
+                    const FdSource closer(fd, true);
+                    result = answersJson(unpacked(readAnswersFile(fd, path, warnings)));
+                } else {
+                    MemorySource source(input, 4096);
+                    result = answersJson(unpacked(readAnswers(source, path, warnings)));
+                }
+            } catch (const AnswersError &e) {
+                result = std::string("error: ") + e.what();
+            }
+            for (const std::string &w : warnings)
+                result += "\n" + w;
+            return result;
+        };
+        EXPECT_EQ(read(true), read(false));
     }
 }
 
@@ -611,7 +681,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"a folder link that points out", R"({"unitFile": "up/x.pas"})",
                                  "unitFile \"up/x.pas\" leads outside the output folder out"},
                       EscapeCase{"a file link that points out", R"({"unitFile": "link.pas"})",
-                                 "unitFile \"link.pas\" leads outside the output folder out"}));
+                                 "unitFile \"link.pas\" leads outside the output folder out"}),
+    testing::NamedBy<&EscapeCase::label>{});
 
 TEST_F(CliRun, OutputDirMustBeAFolder) {
     const CliResult r = runAnswers("{}", {"--output-dir", "no-such-folder"});

@@ -3,7 +3,8 @@
 // command line runs in-process in CliRunTest.cpp.
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
-#include "support/WorkedExample.h"
+#include "support/CaseNames.h"
+#include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,7 @@ std::string exampleAnswers(const char *name) {
 
 // The Interactive tools add-in, built field by field rather than through the JSON reader,
 // so that a key mapped to the wrong field shows up as a difference in the files.
-PluginDescription toolsAddin() {
-    return testing::workedExample();
-}
+using testing::toolsAddin;
 
 class GeneratorCli : public ::testing::Test {
 protected:
@@ -210,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--answers", ""},
                   2,
                   "halvex-plugin-gen: option '--answers' needs a file name (or - for standard "
-                  "input)\n"}));
+                  "input)\n"}),
+    testing::NamedBy<&ShellCase::label>{});
 
 } // namespace
 } // namespace halvex

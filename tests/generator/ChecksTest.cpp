@@ -1,5 +1,7 @@
 #include "generator/Checks.h"
 
+#include "support/CaseNames.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PluginDescription &d) { d.edtFileName.clear(); },
                   std::string("Please select a valid file name.")},
         CheckCase{"unit file name of spaces passes", CheckUnitFileName,
-                  [](PluginDescription &d) { d.edtFileName = "   "; }, std::nullopt}));
+                  [](PluginDescription &d) { d.edtFileName = "   "; }, std::nullopt}),
+    testing::NamedBy<&CheckCase::name>{});
 
 } // namespace
 } // namespace halvex

@@ -1,4 +1,5 @@
 #include "generator/PluginDescription.h"
+#include "support/CaseNames.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                               252},
                       CutCase{"not UTF-8, cut at the limit", std::string(300, '\x80'), 255},
                       CutCase{"lead bytes then continuations",
-                              std::string(128, '\xC3') + std::string(128, '\xA9'), 255}));
+                              std::string(128, '\xC3') + std::string(128, '\xA9'), 255}),
+    testing::NamedBy<&CutCase::label>{});
 
 TEST(FixedTextTest, CutUtf8AtSmallLimits) {
     EXPECT_EQ(cutUtf8("\xC3\xA9", 1), "");
@@ -135,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"overlong three bytes", "\xE0\x80\xAF", false, 3},
         Utf8Case{"stray continuation", "a\x80z", false, 3},
         Utf8Case{"cut short at the end", "ab\xE2\x82", false, 4},
-        Utf8Case{"long ascii run then bad byte", std::string(17, 'a') + "\xFF", false, 18}));
+        Utf8Case{"long ascii run then bad byte", std::string(17, 'a') + "\xFF", false, 18}),
+    testing::NamedBy<&Utf8Case::label>{});
 
 } // namespace
 } // namespace halvex

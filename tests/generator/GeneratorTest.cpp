@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "generator/StringTable.h"
 #include "generator/Utf8.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"folder only, slash", "/home/me/", "", ""},
                       NameCase{"four blanks", "    ", "    ", ""},
                       NameCase{"five blanks", "     ", "     ", " "},
-                      NameCase{"empty", "", "", ""}));
+                      NameCase{"empty", "", "", ""}),
+    testing::NamedBy<&NameCase::label>{});
 
 // Derived names cut whole characters: a cut inside a UTF-8 sequence would leave bytes that
 // are no text at all in the written source.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generator/PluginDescription.h"
-#include "support/WorkedExample.h"
+#include "support/ToolsAddin.h"
 
 #include <fstream>
 #include <iterator>
@@ -20,7 +20,7 @@ inline std::string golden(const std::string &name) {
 
 // The Interactive description whose unit, project and shared unit the golden files hold.
 inline PluginDescription toolsDescription() {
-    PluginDescription d = testing::workedExample();
+    PluginDescription d = testing::toolsAddin();
     d.edtFileName = "C:\\Projects\\ToolsAddin.pas";
     d.edtProjName = "C:\\Projects\\ToolsProject.dpr";
     return d;

@@ -5,7 +5,8 @@
 #include "generator/Finish.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
-#include "support/WorkedExample.h"
+#include "support/CaseNames.h"
+#include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,9 +66,7 @@ PluginDescription defaults() {
     return {};
 }
 
-PluginDescription toolsAddin() {
-    return testing::workedExample();
-}
+using testing::toolsAddin;
 
 // Nested menus, a negative position, two toolbars: every statement shape of the constructor.
 PluginDescription simpleWithItems() {
@@ -134,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneratedSource,
                          ::testing::Values(CompileCase{"Defaults", defaults},
                                            CompileCase{"ToolsAddin", toolsAddin},
                                            CompileCase{"SimpleWithItems", simpleWithItems},
-                                           CompileCase{"BareInteractive", bareInteractive}));
+                                           CompileCase{"BareInteractive", bareInteractive}),
+                         testing::NamedBy<&CompileCase::what>{});
 
 // The SDK units' own checks, written in Pascal: fixed text conversions, the reference count,
 // the string overload of InsertMenu and the order of the virtual methods.

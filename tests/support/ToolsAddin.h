@@ -7,7 +7,7 @@ namespace halvex::testing {
 // The Tools add-in of examples/answers/tools-addin.json, field by field: Interactive, two menus
 // (one under the other), one button, a shared unit with name and version support. Its files
 // are the golden ones.
-inline PluginDescription workedExample() {
+inline PluginDescription toolsAddin() {
     PluginDescription d;
     d.style = PluginStyle::Interactive;
     d.lstMenus.push_back(makeMenuDefinition("mnuTools", "Tools", 3, "Tools Menu", ""));
