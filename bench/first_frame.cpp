@@ -1,12 +1,15 @@
 // Starts, shows one dialog and ends as soon as its first frame is painted: the wizard's form,
-// or a bare QDialog to compare with. bench/scale.py times the whole process of each.
-//   first_frame wizard|bare
+// a bare QDialog to compare with, or a dialog with one label, which is a bare dialog that has
+// started the font database as any dialog with text must. bench/scale.py times the whole
+// process of each.
+//   first_frame wizard|bare|label
 #include "platform/QtModalServices.h"
 #include "wizard/PluginWizard.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -36,8 +39,9 @@ private:
 
 int main(int argc, char *argv[]) {
     const bool wizard = argc == 2 && std::strcmp(argv[1], "wizard") == 0;
-    if (argc != 2 || (!wizard && std::strcmp(argv[1], "bare") != 0)) {
-        std::fprintf(stderr, "usage: first_frame wizard|bare\n");
+    const bool label = argc == 2 && std::strcmp(argv[1], "label") == 0;
+    if (argc != 2 || (!wizard && !label && std::strcmp(argv[1], "bare") != 0)) {
+        std::fprintf(stderr, "usage: first_frame wizard|bare|label\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -47,6 +51,8 @@ int main(int argc, char *argv[]) {
         dialog = std::make_unique<TPluginWizard>(services);
     else
         dialog = std::make_unique<QDialog>();
+    if (label)
+        new QLabel(QStringLiteral("Halvex"), dialog.get());
     FirstPaint watcher;
     dialog->installEventFilter(&watcher);
     dialog->show();

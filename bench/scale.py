@@ -16,7 +16,8 @@ prints, each as the median of R runs taken in turn with their yardstick:
     and over the files of an earlier run;
   - its peak memory against the bytes it writes;
   - the time for N items against N/10 items;
-  - the wizard's first frame against a bare Qt dialog's.
+  - the wizard's first frame against a bare Qt dialog's, and, to show what of the difference
+    is Qt's font start-up that any dialog with text pays, against a dialog with one label.
 
 The machine may be shared, so every figure is a median of runs paired with their yardstick,
 and CPU time is printed beside wall time.
@@ -133,11 +134,12 @@ def main():
         env = dict(os.environ)
         if not env.get("DISPLAY") and not env.get("WAYLAND_DISPLAY"):
             env["QT_QPA_PLATFORM"] = "offscreen"
-        frames = {"wizard": [], "bare": []}
+        frames = {"wizard": [], "bare": [], "label": []}
         for _ in range(max(options.runs, 11)):
             for kind in frames:
                 frames[kind].append(run([str(first_frame), kind], env)[0])
         frame = median(frames["wizard"]) / median(frames["bare"])
+        frame_label = median(frames["wizard"]) / median(frames["label"])
 
         mib = 1024 * 1024
         print(f"{large} menus and {large} buttons, Interactive with the shared unit: "
@@ -150,7 +152,8 @@ def main():
         print(f"  cp of the written files   {cp_wall:7.3f} s wall {cp_cpu:7.3f} s CPU")
         print(f"  {small} items               {median(times[small]):7.3f} s wall")
         print(f"  first frame: wizard {median(frames['wizard']):.3f} s, "
-              f"bare dialog {median(frames['bare']):.3f} s")
+              f"bare dialog {median(frames['bare']):.3f} s, "
+              f"dialog with one label {median(frames['label']):.3f} s")
         print()
         rows = [
             ("time against cp (wall)", gen_wall / cp_wall, 3.0),
@@ -163,6 +166,7 @@ def main():
         for what, ratio, goal in rows:
             verdict = "met" if ratio <= goal else "NOT met"
             print(f"  {what:44s} {ratio:8.2f}x  (goal at most {goal}x: {verdict})")
+        print(f"  {'first frame against a dialog with one label':44s} {frame_label:8.2f}x")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

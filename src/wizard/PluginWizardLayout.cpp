@@ -91,11 +91,11 @@ QWidget *page(QStackedWidget *pages, const char *name, const QString &caption, i
 
 void TPluginWizard::createForm() {
     setWindowTitle(QStringLiteral("Halvex Addin Manager Plugin Wizard"));
-    // The layout was drawn for a narrow 8-point face; where that face is missing, a condensed
-    // sans keeps the captions inside their fixed-size buttons.
+    // The layout was drawn for a narrow 8-point face: a condensed sans keeps the captions inside
+    // their fixed-size buttons. Only faces that are likely installed are named, because every
+    // missing one costs a fallback search through the font database at start-up.
     QFont f = font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
-                   QStringLiteral("DejaVu Sans")});
+    f.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     setFont(f);
