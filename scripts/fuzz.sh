@@ -29,8 +29,8 @@ fi
 mkdir -p "$tree/seeds" "$tree/findings" "$tree/logs"
 "$tree/bin/fuzz_seeds" "$root/examples" "$tree/seeds" || exit 2
 
-# Leaks are the sanitizer's to report, but Qt's one-time allocations at exit are not ours.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Leaks count as findings, as in the test suite.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
