@@ -49,32 +49,30 @@ void UnitBuffer::drainAll() {
     text_.clear();
 }
 
-namespace {
-
 // The section writers and builders read the description's lists by iterating them, so the same
 // code serves the wizard's description and the command line's packed one.
 
-template <class Description> void addMenuFields(UnitBuffer &buffer, const Description &d) {
+template <class Description> void AddMenuFields(UnitBuffer &buffer, const Description &d) {
     for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SMenuField, {fieldText(menu.Name)});
 }
 
-template <class Description> void addButtonFields(UnitBuffer &buffer, const Description &d) {
+template <class Description> void AddButtonFields(UnitBuffer &buffer, const Description &d) {
     for (const auto &button : d.lstButtons)
         buffer.add(StringId::SButtonField, {button.Name});
 }
 
-template <class Description> void addMenuClickDecls(UnitBuffer &buffer, const Description &d) {
+template <class Description> void AddMenuClickDecls(UnitBuffer &buffer, const Description &d) {
     for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SMenuClickDecl, {fieldText(menu.Name)});
 }
 
-template <class Description> void addButtonClickDecls(UnitBuffer &buffer, const Description &d) {
+template <class Description> void AddButtonClickDecls(UnitBuffer &buffer, const Description &d) {
     for (const auto &button : d.lstButtons)
         buffer.add(StringId::SButtonClickDecl, {button.Name});
 }
 
-void addPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
+void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
     buffer.add(StringId::SInterfaceTail, {instance, d.edtClassName});
     if (d.isInteractive())
@@ -84,7 +82,7 @@ void addPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
         buffer.add(StringId::SEntrySimple, {instance, instance, d.edtClassName});
 }
 
-template <class Description> void addImplementation(UnitBuffer &buffer, const Description &d) {
+template <class Description> void AddImplementation(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
 
     std::string handler, indented; // reused from menu to menu
@@ -142,21 +140,21 @@ template <class Description> void addImplementation(UnitBuffer &buffer, const De
     buffer.add(StringId::SUnitEnd);
 }
 
-template <class Description> void buildSimpleUnit(UnitBuffer &buffer, const Description &d) {
+template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
     buffer.add(StringId::SClassHead, {className, ""});
-    addMenuFields(buffer, d);
-    addButtonFields(buffer, d);
+    AddMenuFields(buffer, d);
+    AddButtonFields(buffer, d);
     buffer.add(StringId::SPublicSimple);
-    addMenuClickDecls(buffer, d);
-    addButtonClickDecls(buffer, d);
-    addPluginEntry(buffer, d);
+    AddMenuClickDecls(buffer, d);
+    AddButtonClickDecls(buffer, d);
+    AddPluginEntry(buffer, d);
     buffer.add(StringId::SConstructorSimple, {className});
-    addImplementation(buffer, d);
+    AddImplementation(buffer, d);
 }
 
-template <class Description> void buildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
+template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     const std::string &server = d.edtSharedServer;
     const std::string stem = serverStem(server);
@@ -165,62 +163,45 @@ template <class Description> void buildInteractiveUnit(UnitBuffer &buffer, const
         StringId::SUnitHead, {moduleName(d.edtFileName), moduleName(d.edtSharedUnit) + ",\r\n  "}));
     buffer.add(StringId::SClassHead, {className, "(" + d.edtSharedClientClass + ")"});
     buffer.add(StringId::SServerField, {stem, server});
-    addMenuFields(buffer, d);
-    addButtonFields(buffer, d);
+    AddMenuFields(buffer, d);
+    AddButtonFields(buffer, d);
     buffer.add(StringId::SPublicInteractive, {stem, server});
     if (d.cgbName)
         buffer.add(StringId::SGetNameDecl);
     if (d.cgbVersion)
         buffer.add(StringId::SGetVersionDecl);
-    addMenuClickDecls(buffer, d);
-    addButtonClickDecls(buffer, d);
-    addPluginEntry(buffer, d);
+    AddMenuClickDecls(buffer, d);
+    AddButtonClickDecls(buffer, d);
+    AddPluginEntry(buffer, d);
     buffer.add(StringId::SConstructorInteractive,
                {className, stem + ":", server, stem, server, stem});
     buffer.add(StringId::SInsertClient, {stem});
-    addImplementation(buffer, d);
+    AddImplementation(buffer, d);
 }
+
+namespace {
 
 template <class Description> void buildUnitOf(UnitBuffer &buffer, const Description &d) {
     if (d.isInteractive())
-        buildInteractiveUnit(buffer, d);
+        BuildInteractiveUnit(buffer, d);
     else
-        buildSimpleUnit(buffer, d);
+        BuildSimpleUnit(buffer, d);
 }
 
 } // namespace
 
-void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {
-    addMenuFields(buffer, d);
-}
-
-void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d) {
-    addButtonFields(buffer, d);
-}
-
-void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
-    addMenuClickDecls(buffer, d);
-}
-
-void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
-    addButtonClickDecls(buffer, d);
-}
-
-void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
-    addPluginEntry(buffer, d);
-}
-
-void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
-    addImplementation(buffer, d);
-}
-
-void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d) {
-    buildSimpleUnit(buffer, d);
-}
-
-void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
-    buildInteractiveUnit(buffer, d);
-}
+// Both forms of the description.
+#define HALVEX_UNIT_WRITERS(Description)                                                           \
+    template void AddMenuFields(UnitBuffer &, const Description &);                                \
+    template void AddButtonFields(UnitBuffer &, const Description &);                              \
+    template void AddMenuClickDecls(UnitBuffer &, const Description &);                            \
+    template void AddButtonClickDecls(UnitBuffer &, const Description &);                          \
+    template void AddImplementation(UnitBuffer &, const Description &);                            \
+    template void BuildSimpleUnit(UnitBuffer &, const Description &);                              \
+    template void BuildInteractiveUnit(UnitBuffer &, const Description &);
+HALVEX_UNIT_WRITERS(PluginDescription)
+HALVEX_UNIT_WRITERS(PackedDescription)
+#undef HALVEX_UNIT_WRITERS
 
 void buildUnit(UnitBuffer &buffer, const PluginDescription &d) {
     buildUnitOf(buffer, d);

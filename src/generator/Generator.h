@@ -59,17 +59,17 @@ private:
     bool drained_ = false;
 };
 
-// The six section writers shared by both builders.
-void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d);
-void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d);
-void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d);
-void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d);
-void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d);
-void AddImplementation(UnitBuffer &buffer, const PluginDescription &d);
-
-// Each replaces the buffer's content with the complete plug-in unit.
-void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d);
-void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d);
+// The six section writers shared by both builders, and the two builders, each of which replaces
+// the buffer's content with the complete plug-in unit. The templates are made for both forms of
+// the description, the wizard's and the command line's packed one.
+template <class Description> void AddMenuFields(UnitBuffer &buffer, const Description &d);
+template <class Description> void AddButtonFields(UnitBuffer &buffer, const Description &d);
+template <class Description> void AddMenuClickDecls(UnitBuffer &buffer, const Description &d);
+template <class Description> void AddButtonClickDecls(UnitBuffer &buffer, const Description &d);
+void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d);
+template <class Description> void AddImplementation(UnitBuffer &buffer, const Description &d);
+template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Description &d);
+template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const Description &d);
 
 // The three texts into a buffer: the unit of the style the description selects, the library
 // project, the shared unit. Each replaces what the buffer held. The unit comes the same from
