@@ -1,8 +1,8 @@
 // Any bytes through the answers reader: a description or an AnswersError, never a crash or a
 // hang; the same result whether the bytes arrive whole or in small pieces (the reader counts
-// lines and columns across its chunks); the fast in-place parse of a whole file, when it gives
-// a description, gives the careful reader's description and warnings; and what it reads
-// writes back as answers that read the same.
+// lines and columns across its chunks); the fast reading, a chunk at a time, when it gives a
+// description, gives the careful reader's description and warnings; and what it reads writes
+// back as answers that read the same.
 #include "app/CliAnswers.h"
 
 #include <cstdio>
@@ -38,19 +38,19 @@ Result read(std::string_view bytes, std::size_t piece) {
     return result;
 }
 
-// The in-place parse may only give what the careful reader gives; when it declines, the
-// careful reader decides alone, so declining is always allowed.
-void checkInPlace(std::string_view bytes, const Result &whole) {
-    std::vector<char> buffer(bytes.begin(), bytes.end());
-    buffer.resize(bytes.size() + 16, '\0'); // a zero and fifteen bytes the parse may read
+// The fast reading may only give what the careful reader gives; when it declines, the
+// careful reader decides alone, so declining is always allowed. Small chunks, so that the
+// answers are cut between items wherever the fuzzer puts them.
+void checkFast(std::string_view bytes, std::size_t chunk, const Result &whole) {
+    halvex::MemorySource source(bytes, 1 + chunk % 5);
     Result fast;
     const auto parsed =
-        halvex::parseAnswersInPlace(buffer.data(), bytes.size(), "<fuzz>", fast.warnings);
+        halvex::readAnswersFast(source, "<fuzz>", fast.warnings, halvex::kAnswersCap, chunk);
     if (!parsed)
         return;
     fast.json = halvex::answersJson(halvex::unpacked(*parsed));
-    require(whole.error.empty(), "the in-place parse refuses what the careful reader refuses");
-    require(fast == whole, "the in-place parse reads what the careful reader reads");
+    require(whole.error.empty(), "the fast reading refuses what the careful reader refuses");
+    require(fast == whole, "the fast reading reads what the careful reader reads");
 }
 
 } // namespace
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(whole.json.empty() != whole.error.empty(), "a description or an error");
     const std::size_t piece = 1 + (size > 0 ? data[size - 1] % 7 : 0);
     require(read(bytes, piece) == whole, "reading in pieces gives the same result");
-    checkInPlace(bytes, whole);
+    checkFast(bytes, 1 + (size > 1 ? data[size - 2] % 64 : 0), whole);
+    checkFast(bytes, halvex::kFastChunkSize, whole);
     if (whole.error.empty()) {
         const Result again = read(whole.json, std::string_view::npos);
         require(again.error.empty() && again.warnings.empty() && again.json == whole.json,

@@ -1,6 +1,5 @@
 #include "app/CliAnswers.h"
 
-#include "generator/LargeBuffer.h"
 #include "generator/Utf8.h"
 
 #include <algorithm>
@@ -17,12 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Answers parsed in place are scanned sixteen bytes at a time where the processor has SSE2.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
+#include <simdjson.h>
 
 namespace halvex {
 
@@ -48,9 +44,6 @@ std::optional<std::string> foreignEncodingOf(std::string_view head) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Bytes after the zero that ends answers parsed in place; see readAnswersFile.
-constexpr std::size_t kScanSlack = 15;
 
 // The answers as RapidJSON reads them: a chunk of the source at a time, so the input is never
 // held whole. Lines and characters are counted as chunks go by, so that an error can be placed
@@ -256,12 +249,27 @@ constexpr std::string_view kButtonKeys[] = {"name", "position", "hint", "toolbar
 enum class MenuKey { Name, Caption, Position, Hint, Parent };
 constexpr std::string_view kMenuKeys[] = {"name", "caption", "position", "hint", "parent"};
 
+// Whether two texts of the same size, four to eight bytes long, are equal: two loads of four
+// bytes each, overlapping as the size needs, instead of a call to compare.
+bool sameShortText(const char *a, const char *b, std::size_t size) {
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + size - 4, 4);
+    std::memcpy(&b1, b + size - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 template <std::size_t N>
 std::optional<std::size_t> findKey(const std::string_view (&keys)[N], std::string_view key) {
     // Keys of the same length differ in their first letter, and most lengths are unique:
-    // a whole comparison is made only for the key that will match.
+    // a whole comparison is made only for the key that will match. The keys of the items,
+    // read a million times in large answers, are short enough for sameShortText.
     for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i].size() == key.size() && !key.empty() && keys[i][0] == key[0] && keys[i] == key)
+        if (keys[i].size() != key.size() || key.empty() || keys[i][0] != key[0])
+            continue;
+        if (key.size() >= 4 && key.size() <= 8 ? sameShortText(keys[i].data(), key.data(), key.size())
+                                               : keys[i] == key)
             return i;
     }
     return std::nullopt;
@@ -304,12 +312,14 @@ public:
     AnswersHandler(std::string sourceName, std::vector<std::string> &warnings)
         : source_(std::move(sourceName)), warnings_(warnings) {}
 
-    // RapidJSON's SSE2 scan of strings parsed in place takes the raw control characters
-    // U+001A to U+001F for text (it tests for bytes below 0x1A, not 0x20). Answers parsed so
-    // give up on any text that holds one, raw or escaped, and the careful reader decides.
-    void distrustLowControls() { distrustLowControls_ = true; }
+    // For a parser that has refused every text with bytes that are not UTF-8, a lone surrogate
+    // or a zero (escaped too): the texts then need only the file names' check.
+    void trustTexts() { trustTexts_ = true; }
 
     const std::optional<std::string> &failure() const { return failure_; }
+    // Whether the last item of a list has just ended, with nothing wrong so far: where answers
+    // read a chunk at a time may be cut.
+    bool betweenItems() const { return where_ == Where::List && !failure_; }
     PackedDescription take() { return std::move(d_); }
 
     bool StartObject() {
@@ -559,15 +569,14 @@ private:
     // and no lone surrogate, which RapidJSON passes through from a \u escape as bytes that are
     // not UTF-8. File names also take no control characters.
     bool checkText(std::string_view text, bool fileName) {
+        if (trustTexts_ && !fileName)
+            return true;
         // Nearly every text is plain; one pass without branches tells, before the searches.
-        unsigned char suspect = 0, lowControl = 0;
+        unsigned char suspect = 0;
         for (const char c : text) {
             const auto b = static_cast<unsigned char>(c);
             suspect |= static_cast<unsigned char>((b == 0) | (b == 0xED));
-            lowControl |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1A) < 6);
         }
-        if (lowControl && distrustLowControls_)
-            return fail("a control character the in-place parse may have let through");
         if (!suspect && !fileName)
             return true;
         if (text.find('\0') != std::string_view::npos)
@@ -619,7 +628,9 @@ private:
         const char *first = text.data();
         const char *last = first + text.size();
         std::int64_t value = 0;
-        if (text.find_first_of(".eE") == std::string_view::npos) {
+        const bool plain = std::none_of(text.begin(), text.end(),
+                                        [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+        if (plain) {
             const auto [end, error] = std::from_chars(first, last, value);
             if (error == std::errc::result_out_of_range)
                 value = std::numeric_limits<std::int64_t>::max();
@@ -682,7 +693,7 @@ private:
     std::string source_;
     std::vector<std::string> &warnings_;
     std::optional<std::string> failure_;
-    bool distrustLowControls_ = false;
+    bool trustTexts_ = false;
     PackedDescription d_;
 
     Where where_ = Where::Start;
@@ -763,6 +774,296 @@ std::string describeSyntaxError(rapidjson::ParseErrorCode code, const AnswersStr
     return what;
 }
 
+
+// A JSON number the answers may hold in the fast reading: a plain integer of at most 19
+// digits, as the wizard writes them. Anything else (a fraction, an exponent) is left to the
+// careful reader, whose parser decides what is a number.
+bool plainInteger(std::string_view text) {
+    if (text.starts_with('-'))
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The fast reading: answers a chunk at a time through simdjson. A chunk is cut between two
+// items of a list ("}" "," "{", blanks allowed) and read as a document of its own: one that
+// goes on from the chunk before starts with {"":[ and one that the next chunk goes on ends
+// with ]}; the walk leaves those out of what the handler sees, so the handler reads the whole
+// answers as one. A cut that was not between items (the "}" inside a string) makes a chunk
+// that is not JSON or a handler that is not between items, and the reading declines.
+// It declines on anything it does not take for certain: the careful reader then reads the
+// answers again, from the start, and says what is wrong.
+class FastAnswers {
+public:
+    FastAnswers(ByteSource &source, std::size_t cap, std::size_t chunkSize, AnswersHandler &handler)
+        : source_(source), cap_(cap), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
+          handler_(handler) {
+        // Small to start with: most answers are a few kilobytes.
+        grow(std::min<std::size_t>(chunkSize_, 4096));
+    }
+
+    bool read() {
+        bool first = true, headChecked = false;
+        for (;;) {
+            if (!fill())
+                return false;
+            if (!headChecked) {
+                headChecked = true;
+                const std::string_view head(data(), have_);
+                if (foreignEncodingOf(head))
+                    return false;
+                if (head.starts_with(kByteOrderMark)) {
+                    std::memmove(data(), data() + kByteOrderMark.size(),
+                                 have_ - kByteOrderMark.size());
+                    have_ -= kByteOrderMark.size();
+                }
+            }
+            // simdjson refuses the other texts the handler would, but lets an escaped zero through.
+            if (escapedZero(std::string_view(data(), have_)))
+                return false;
+            if (ended_)
+                return walk(have_, !first, false) == Walk::Read;
+            // The last cut that is not inside a string: the parser finds a string left open
+            // before the walk begins, so another cut can still be tried. A few are: each try
+            // parses the chunk again, and texts full of "},{" are left to the careful reader.
+            Walk walked = Walk::Unclosed;
+            std::size_t comma = have_;
+            for (int tries = 0; walked == Walk::Unclosed; ++tries) {
+                const std::optional<std::size_t> cut = cutPoint(comma);
+                if (!cut)
+                    break;
+                if (tries == kCutTries)
+                    return false;
+                comma = *cut;
+                walked = walk(comma, !first, true);
+            }
+            if (walked == Walk::Declined)
+                return false;
+            if (walked == Walk::Unclosed) {
+                // No item ends in this chunk: read on into a larger one.
+                wanted_ = 2 * dataRoom();
+                continue;
+            }
+            // What follows the comma opens the next chunk.
+            const std::size_t next = comma + 1;
+            std::memmove(data(), data() + next, have_ - next);
+            have_ -= next;
+            wanted_ = chunkSize_;
+            first = false;
+        }
+    }
+
+private:
+    enum class Walk { Read, Unclosed, Declined };
+
+    static constexpr int kCutTries = 8;
+    static constexpr std::string_view kPrefix = "{\"\":[";
+    static constexpr std::string_view kSuffix = "]}";
+
+    char *data() { return bytes_.get() + kPrefix.size(); }
+    std::size_t dataRoom() const { return room_ - kPrefix.size() - simdjson::SIMDJSON_PADDING; }
+
+    void grow(std::size_t dataSize) {
+        const std::size_t room = kPrefix.size() + dataSize + simdjson::SIMDJSON_PADDING;
+        // Zeroed, so that the parser's padding holds nothing unset.
+        std::unique_ptr<char[]> bytes(new char[room]());
+        if (bytes_)
+            std::memcpy(bytes.get() + kPrefix.size(), data(), have_);
+        bytes_ = std::move(bytes);
+        room_ = room;
+    }
+
+    // Reads until the chunk holds wanted_ bytes or the answers end.
+    bool fill() {
+        while (!ended_ && have_ < wanted_) {
+            if (have_ == dataRoom())
+                grow(2 * dataRoom());
+            const std::ptrdiff_t got = source_.read(data() + have_, dataRoom() - have_);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                ended_ = true;
+            have_ += static_cast<std::size_t>(got);
+            total_ += static_cast<std::size_t>(got);
+            if (total_ > cap_)
+                return false;
+        }
+        return true;
+    }
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Whether the bytes hold \u0000 (or may: an escaped backslash before "u0000" counts too).
+    static bool escapedZero(std::string_view bytes) {
+        for (std::size_t at = bytes.find('\\'); at != std::string_view::npos;
+             at = bytes.find('\\', at + 1)) {
+            if (bytes.substr(at + 1, 5) == "u0000")
+                return true;
+        }
+        return false;
+    }
+
+    // The comma of the last "}" "," "{" in the chunk before `end`.
+    std::optional<std::size_t> cutPoint(std::size_t end) {
+        const char *begin = data();
+        while (const auto *brace = static_cast<const char *>(::memrchr(begin, '{', end))) {
+            std::size_t i = static_cast<std::size_t>(brace - begin);
+            end = i;
+            while (i > 0 && blank(begin[i - 1]))
+                --i;
+            if (i == 0 || begin[i - 1] != ',')
+                continue;
+            const std::size_t comma = --i;
+            while (i > 0 && blank(begin[i - 1]))
+                --i;
+            if (i > 0 && begin[i - 1] == '}')
+                return comma;
+        }
+        return std::nullopt;
+    }
+
+    // Reads the chunk's first `size` bytes as a document, with its prefix and suffix.
+    Walk walk(std::size_t size, bool resumed, bool continued) {
+        char *start = data();
+        std::size_t length = size;
+        if (resumed) {
+            start -= kPrefix.size();
+            std::memcpy(start, kPrefix.data(), kPrefix.size());
+            length += kPrefix.size();
+        }
+        // The suffix takes the place of the comma and the byte after it, which the next chunk
+        // needs back.
+        char kept[2] = {};
+        if (continued) {
+            std::memcpy(kept, data() + size, kSuffix.size());
+            std::memcpy(data() + size, kSuffix.data(), kSuffix.size());
+            length += kSuffix.size();
+        }
+        const Walk walked =
+            walkDocument(simdjson::padded_string_view(start, length, room_ - (start - bytes_.get())),
+                         resumed, continued);
+        if (continued)
+            std::memcpy(data() + size, kept, kSuffix.size());
+        return walked;
+    }
+
+    Walk walkDocument(simdjson::padded_string_view json, bool resumed, bool continued) {
+        simdjson::ondemand::document document;
+        if (const simdjson::error_code error = parser_.iterate(json).get(document))
+            return error == simdjson::UNCLOSED_STRING ? Walk::Unclosed : Walk::Declined;
+        return walkRoot(document, resumed, continued) ? Walk::Read : Walk::Declined;
+    }
+
+    bool walkRoot(simdjson::ondemand::document &document, bool resumed, bool continued) {
+        simdjson::ondemand::object root;
+        if (document.get_object().get(root))
+            return false;
+        if (!resumed && !handler_.StartObject())
+            return false;
+        bool first = true, listOpen = false;
+        for (auto member : root) {
+            std::string_view key;
+            simdjson::ondemand::value value;
+            if (member.unescaped_key().get(key) || member.value().get(value))
+                return false;
+            // A list ends when the next key comes, or with the answers.
+            if (listOpen && !handler_.EndArray(0))
+                return false;
+            listOpen = false;
+            if (resumed && first) {
+                // The list the chunk before was in.
+                if (!walkItems(value))
+                    return false;
+                listOpen = true;
+            } else {
+                if (!handler_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()), false))
+                    return false;
+                simdjson::ondemand::json_type type;
+                if (value.type().get(type))
+                    return false;
+                if (type == simdjson::ondemand::json_type::array) {
+                    if (!handler_.StartArray() || !walkItems(value))
+                        return false;
+                    listOpen = true;
+                } else if (!walkScalar(value, type)) {
+                    return false;
+                }
+            }
+            first = false;
+        }
+        // Nothing may follow the document.
+        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+            return false;
+        if (continued)
+            return listOpen && handler_.betweenItems();
+        if (listOpen && !handler_.EndArray(0))
+            return false;
+        return handler_.EndObject(0);
+    }
+
+    bool walkItems(simdjson::ondemand::value list) {
+        simdjson::ondemand::array items;
+        if (list.get_array().get(items))
+            return false;
+        for (auto element : items) {
+            simdjson::ondemand::object item;
+            if (element.get_object().get(item) || !handler_.StartObject())
+                return false;
+            for (auto member : item) {
+                std::string_view key;
+                simdjson::ondemand::value value;
+                simdjson::ondemand::json_type type;
+                if (member.unescaped_key().get(key) ||
+                    !handler_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()),
+                                  false) ||
+                    member.value().get(value) || value.type().get(type) ||
+                    !walkScalar(value, type))
+                    return false;
+            }
+            if (!handler_.EndObject(0))
+                return false;
+        }
+        return true;
+    }
+
+    bool walkScalar(simdjson::ondemand::value value, simdjson::ondemand::json_type type) {
+        switch (type) {
+        case simdjson::ondemand::json_type::string: {
+            std::string_view text;
+            return !value.get_string().get(text) &&
+                   handler_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()),
+                                   false);
+        }
+        case simdjson::ondemand::json_type::number: {
+            std::string_view text = value.raw_json_token();
+            while (!text.empty() && blank(text.back()))
+                text.remove_suffix(1);
+            return plainInteger(text) &&
+                   handler_.RawNumber(text.data(), static_cast<rapidjson::SizeType>(text.size()),
+                                      false);
+        }
+        case simdjson::ondemand::json_type::boolean: {
+            bool flag = false;
+            return !value.get_bool().get(flag) && handler_.Bool(flag);
+        }
+        default:
+            return false; // null, or deeper than the answers go: the careful reader says so
+        }
+    }
+
+    ByteSource &source_;
+    std::size_t cap_;
+    std::size_t chunkSize_;
+    AnswersHandler &handler_;
+    simdjson::ondemand::parser parser_;
+    std::unique_ptr<char[]> bytes_; // the prefix's room, the chunk, the parser's padding
+    std::size_t room_ = 0;
+    std::size_t have_ = 0;  // bytes of the chunk read
+    std::size_t wanted_ = chunkSize_;
+    std::size_t total_ = 0; // bytes read in all
+    bool ended_ = false;
+};
 } // namespace
 
 PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
@@ -797,27 +1098,14 @@ PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
     return handler.take();
 }
 
-std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
-                                                     const std::string &sourceName,
-                                                     std::vector<std::string> &warnings) {
-    std::string_view text(bytes, size);
-    if (foreignEncodingOf(text) || !isValidUtf8(text))
-        return std::nullopt;
-    if (text.starts_with(kByteOrderMark))
-        text.remove_prefix(kByteOrderMark.size());
-
+std::optional<PackedDescription> readAnswersFast(ByteSource &source, const std::string &sourceName,
+                                                 std::vector<std::string> &warnings,
+                                                 std::size_t cap, std::size_t chunkSize) {
     std::vector<std::string> found;
     AnswersHandler handler(sourceName, found);
-    handler.distrustLowControls();
-    rapidjson::Reader reader;
-    // The bytes are UTF-8 already, so the parser need not check each one. The handler refuses
-    // anything nested deeper than the answers' shape before the parser descends, so the
-    // recursive parser (the faster one) never goes deep.
-    rapidjson::InsituStringStream stream(const_cast<char *>(text.data()));
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
-    // Anything wrong, a zero byte within the answers included, is left to the careful reader.
-    if (result.IsError() || stream.Tell() != text.size())
+    handler.trustTexts();
+    FastAnswers answers(source, cap, chunkSize, handler);
+    if (!answers.read())
         return std::nullopt;
     warnings.insert(warnings.end(), found.begin(), found.end());
     return handler.take();
@@ -826,30 +1114,10 @@ std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t si
 PackedDescription readAnswersFile(int fd, const std::string &sourceName,
                                   std::vector<std::string> &warnings, std::size_t cap) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::size_t>(st.st_size) <= cap) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        // The answers, a zero to end them, and room for RapidJSON's SSE2 scans, which read
-        // in aligned sixteen-byte steps and so up to fifteen bytes past the zero.
-        LargeBuffer bytes(size + 1 + kScanSlack);
-        std::size_t got = 0;
-        bool whole = true;
-        // One byte more than the size tells a file that grew since.
-        while (whole && got <= size) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size + 1 - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                whole = n == 0 && got == size;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        if (whole && got == size) {
-            std::memset(bytes.data() + size, 0, 1 + kScanSlack);
-            if (auto d = parseAnswersInPlace(bytes.data(), size, sourceName, warnings))
-                return std::move(*d);
-        }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        FdSource fast(fd);
+        if (auto d = readAnswersFast(fast, sourceName, warnings, cap))
+            return std::move(*d);
         // Whatever went wrong is reported as the careful reader finds it, from the start.
         if (::lseek(fd, 0, SEEK_SET) != 0)
             throw AnswersError("cannot read answers file " + sourceName + ": " +

@@ -34,20 +34,25 @@ inline constexpr std::size_t kAnswersCap = 64 * 1024 * 1024;
 PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap = kAnswersCap);
 
-// The same for an open file (not closed here). A regular file within the cap is read whole and
-// parsed in place, which is several times faster for large answers; anything else, and any
-// answers with something wrong in them, go through readAnswers, so the result and every
-// message are the same either way.
+// The same for an open file (not closed here). A regular file is read the fast way below;
+// anything else, and any answers the fast way declines, go through readAnswers, so the result
+// and every message are the same either way.
 PackedDescription readAnswersFile(int fd, const std::string &sourceName,
                                   std::vector<std::string> &warnings,
                                   std::size_t cap = kAnswersCap);
 
-// The fast way alone: parses `size` bytes of answers, followed by a zero and fifteen more
-// bytes that may be read, in place (the bytes are overwritten). Gives nothing, and reports nothing,
-// when the answers are not UTF-8 or anything in them is wrong: those are readAnswers' to report.
-std::optional<PackedDescription> parseAnswersInPlace(char *bytes, std::size_t size,
-                                                     const std::string &sourceName,
-                                                     std::vector<std::string> &warnings);
+// The size of the chunks the fast way reads: small enough to stay in the processor's caches,
+// large enough that a chunk's overhead does not count.
+inline constexpr std::size_t kFastChunkSize = 128 * 1024;
+
+// The fast way alone: reads the answers a chunk of about `chunkSize` bytes at a time, each
+// chunk parsed with SIMD instructions, straight into the description. Gives nothing, and
+// reports nothing, when anything is wrong or unusual (malformed JSON, a number that is not a
+// plain integer, a read error, input over the cap): those are readAnswers' to read and report.
+std::optional<PackedDescription> readAnswersFast(ByteSource &source, const std::string &sourceName,
+                                                 std::vector<std::string> &warnings,
+                                                 std::size_t cap = kAnswersCap,
+                                                 std::size_t chunkSize = kFastChunkSize);
 
 // The same for answers in memory, as the wizard's form would hold them.
 PluginDescription parseAnswers(std::string_view json, const std::string &sourceName,

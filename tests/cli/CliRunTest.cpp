@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -502,22 +503,41 @@ TEST_F(CliRun, ErrorPositionsSurviveReadingInSmallPieces) {
     }
 }
 
-// A regular answers file is parsed whole in place, anything else is read piece by piece; the
-// two must agree on every input: the same answers and warnings, or the same message.
-TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
+// Answers with several items in each list, for the chunked reading: `blank` stands between
+// the items and around the commas, as pretty-printed or hand-written files have it.
+std::string manyItems(int count, const std::string &blank) {
+    std::string menus, buttons;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        menus += (i ? blank + "," + blank : "") + "{\"name\": \"mnu" + n +
+                 "\", \"caption\": \"Item },{ " + n + "\", \"position\": " + n + "}";
+        buttons += (i ? blank + "," + blank : "") + "{\"name\": \"btn" + n +
+                   "\", \"hint\": \"}, {\\\"" + n + "\\\"}\"}";
+    }
+    return "{\"style\": \"interactive\", \"menus\": [" + blank + menus + blank +
+           "], \"buttons\": [" + buttons + "], \"className\": \"TMany\"}";
+}
+
+// A regular answers file is read the fast way, a chunk at a time, anything else piece by piece
+// by the careful reader; the two must agree on every input: the same answers and warnings, or
+// the same message. The fast way alone may decline, but not the plain answers it is there for.
+TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
     const std::string longCaption(300, 'c');
     const std::pair<const char *, std::string> inputs[] = {
         {"tools add-in", answersJson(toolsAddin())},
+        {"many items", manyItems(40, "")},
+        {"many items, blanks", manyItems(40, "\n  ")},
         {"empty", ""},
         {"blanks only", " \n\t "},
         {"byte-order mark", "\xEF\xBB\xBF{\"className\": \"TBom\"}"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"className\": \"TBom\"}"},
         {"UTF-16", std::string("{\0}\0", 4)},
         {"escapes", R"({"pluginName": "a\n\u00e9\"\\\/b"})"},
         {"surrogate pair", R"({"pluginName": "\uD83D\uDE00"})"},
         {"lone high surrogate", R"({"pluginName": "\uD83D"})"},
         {"lone low surrogate", R"({"pluginName": "x\uDE00"})"},
+        {"escaped zero", R"({"pluginName": "a\u0000b"})"},
         {"raw tab in a string", "{\"pluginName\": \"a\tb\"}"},
-        // Long enough for a vectorised scan of the string, which must still see U+001A-U+001F.
         {"raw U+001D in a long string",
          "{\"pluginName\": \"" + std::string(20, 'Y') + "\x1D" + std::string(20, 'Y') + "\"}"},
         {"zero inside a string", std::string("{\"pluginName\": \"a\0b\"}", 21)},
@@ -526,15 +546,35 @@ TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
         {"not UTF-8", "{\"pluginName\": \"\xC0\x80\"}"},
         {"encoded surrogate", "{\"pluginName\": \"\xED\xA0\x80\"}"},
         {"duplicate key", R"({"className": "TA", "className": "TB"})"},
+        {"duplicate key after a list",
+         R"({"className": "TA", "menus": [{"name": "a"}, {"name": "b"}], "className": "TB"})"},
         {"duplicate item key", R"({"menus": [{"name": "mnuA", "name": "mnuB"}]})"},
         {"deep nesting", std::string(10000, '[') + std::string(10000, ']')},
         {"deep item", R"({"menus": [{"name": [[[[]]]]}]})"},
+        {"item not an object", R"({"menus": [{"name": "a"}, 3, {"name": "b"}]})"},
         {"long caption",
          R"({"menus": [{"name": "mnuLong", "caption": ")" + longCaption + R"("}]})"},
+        {"long caption in a later item",
+         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "mnuLong", "caption": ")" +
+             longCaption + R"("}]})"},
         {"numbers", R"({"version": 3.0, "buttons": [{"name": "b", "position": -1e1}]})"},
+        {"large numbers", R"({"menus": [{"position": 2147483648}, {"position": -2147483649}]})"},
         {"leading zero", R"({"version": 03})"},
+        {"buttons without positions", R"({"buttons": [{"name": "a"}, {"name": "b"}, {}]})"},
+        {"null", R"({"menus": [{"name": "a"}, {"name": null}]})"},
         {"more after the answers", "{} x"},
+        {"a second object", R"({"menus": [{"name": "a"}, {"name": "b"}]} {})"},
+        {"a cut that is not between items", R"({"pluginName": "},{", "menus": []})"},
         {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
+        {"unclosed after items", "{\"menus\": [{\"name\": \"mnuA\"}, {\"name\": \"mnuB\"}"},
+        {"trailing comma", R"({"menus": [{"name": "a"}, {"name": "b"},]})"},
+    };
+    const auto describe = [](const std::optional<PackedDescription> &d,
+                             const std::vector<std::string> &warnings) {
+        std::string result = d ? answersJson(unpacked(*d)) : "declined";
+        for (const std::string &w : warnings)
+            result += "\n" + w;
+        return result;
     };
     for (const auto &entry : inputs) {
         SCOPED_TRACE(entry.first);
@@ -545,11 +585,11 @@ TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(out.write(input.data(), qint64(input.size())), qint64(input.size()));
         }
-        const auto read = [&](bool inPlace) {
+        const auto read = [&](bool file) {
             std::vector<std::string> warnings;
             std::string result;
             try {
-                if (inPlace) {
+                if (file) {
                     const int fd = ::open(path.c_str(), O_RDONLY);
                     const FdSource closer(fd, true);
                     result = answersJson(unpacked(readAnswersFile(fd, path, warnings)));
@@ -564,8 +604,37 @@ TEST_F(CliRun, AnswersFileReadInPlaceAgreesWithReadingInPieces) {
                 result += "\n" + w;
             return result;
         };
-        EXPECT_EQ(read(true), read(false));
+        const std::string careful = read(false);
+        EXPECT_EQ(read(true), careful);
+
+        // Chunks from one byte (a cut wherever an item ends) to all at once, arriving in pieces.
+        const bool plain = std::string_view(entry.first).starts_with("tools") ||
+                           std::string_view(entry.first).starts_with("many");
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{40}, std::size_t{1} << 20}) {
+            SCOPED_TRACE("chunks of " + std::to_string(chunk));
+            MemorySource source(input, 5);
+            std::vector<std::string> warnings;
+            const std::optional<PackedDescription> fast =
+                readAnswersFast(source, path, warnings, kAnswersCap, chunk);
+            if (fast || plain) {
+                EXPECT_EQ(describe(fast, warnings), careful);
+            }
+        }
     }
+}
+
+// The fast way stops at the cap as the careful one does, and declines: the careful reader
+// then gives the message.
+TEST(ReadAnswersFast, DeclinesInputOverTheCap) {
+    const std::string input = manyItems(10, "");
+    for (const std::size_t cap : {input.size() - 1, input.size() / 2, std::size_t{0}}) {
+        MemorySource source(input);
+        std::vector<std::string> warnings;
+        EXPECT_FALSE(readAnswersFast(source, "<test>", warnings, cap, 16)) << cap;
+    }
+    MemorySource source(input);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(readAnswersFast(source, "<test>", warnings, input.size(), 16));
 }
 
 TEST(AnswersJson, RoundTripsEveryField) {
