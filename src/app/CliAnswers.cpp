@@ -282,20 +282,33 @@ template <std::size_t N> std::string keyList(const std::string_view (&keys)[N]) 
     return list;
 }
 
+// A text of the item being read: a view of the parser's own copy where that lasts as long as
+// the item, else a copy of its own. The copies are kept from item to item, so that reading a
+// long list allocates nothing per item.
+struct ItemText {
+    std::string_view text;
+    std::string copy;
+
+    void set(std::string_view value, bool lasts) {
+        if (lasts) {
+            text = value;
+        } else {
+            copy.assign(value);
+            text = copy;
+        }
+    }
+};
+
 // The item being read, before it is packed: a menu's texts before they are fitted into their
-// fields, or a button's. The strings are kept from item to item, so that reading a long list
-// allocates nothing per item.
+// fields, or a button's.
 struct ItemDraft {
-    std::string name, caption, hint, parent, toolbar;
+    ItemText name, caption, hint, parent, toolbar;
     bool toolbarGiven = false;
     std::int32_t position = 0;
 
     void clear(std::int32_t defaultPosition) {
-        name.clear();
-        caption.clear();
-        hint.clear();
-        parent.clear();
-        toolbar.clear();
+        for (ItemText *text : {&name, &caption, &hint, &parent, &toolbar})
+            text->text = {};
         toolbarGiven = false;
         position = defaultPosition;
     }
@@ -313,7 +326,8 @@ public:
         : source_(std::move(sourceName)), warnings_(warnings) {}
 
     // For a parser that has refused every text with bytes that are not UTF-8, a lone surrogate
-    // or a zero (escaped too): the texts then need only the file names' check.
+    // or a zero (escaped too), and whose texts last until the item has ended: the texts then
+    // need only the file names' check, and are not copied.
     void trustTexts() { trustTexts_ = true; }
 
     const std::optional<std::string> &failure() const { return failure_; }
@@ -472,27 +486,20 @@ public:
 
     bool RawNumber(const char *text, rapidjson::SizeType length, bool) {
         const std::string_view number(text, length);
-        if (where_ == Where::Top && key_ == TopKey::Version) {
-            const std::optional<std::int32_t> version = toInt32(number);
-            if (!version)
-                return false;
-            // The wizard's spin edit cannot go outside this range either.
-            if (*version < 0 || *version > 30)
-                return failAt(path(), std::string(number) + " is outside 0 to 30");
-            d_.SpinEdit3 = *version;
-            return true;
-        }
-        const bool position =
-            where_ == Where::Item &&
-            field_ == static_cast<std::size_t>(inMenus() ? static_cast<int>(MenuKey::Position)
-                                                         : static_cast<int>(ButtonKey::Position));
-        if (!position)
+        if (!expectsNumber())
             return wrongType("a number");
         const std::optional<std::int32_t> value = toInt32(number);
-        if (!value)
-            return false;
-        item_.position = *value;
-        return true;
+        return value && setNumber(*value, number);
+    }
+
+    // A number its parser has read already, with its text.
+    bool Integer(std::int64_t value, std::string_view text) {
+        if (!expectsNumber())
+            return wrongType("a number");
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
+            return failAt(path(), std::string(text) + " is outside the 32-bit integer range");
+        return setNumber(static_cast<std::int32_t>(value), text);
     }
 
     bool Null() { return wrongType("null"); }
@@ -622,6 +629,35 @@ private:
         return true;
     }
 
+    bool setText(ItemText &target, std::string_view value, bool fileName) {
+        if (!checkText(value, fileName))
+            return false;
+        target.set(value, trustTexts_);
+        return true;
+    }
+
+    // Whether a number is what the value being read may be: the version or a position.
+    bool expectsNumber() const {
+        if (where_ == Where::Top)
+            return key_ == TopKey::Version;
+        return where_ == Where::Item &&
+               field_ == static_cast<std::size_t>(inMenus()
+                                                      ? static_cast<int>(MenuKey::Position)
+                                                      : static_cast<int>(ButtonKey::Position));
+    }
+
+    bool setNumber(std::int32_t value, std::string_view text) {
+        if (where_ == Where::Top) {
+            // The wizard's spin edit cannot go outside this range either.
+            if (value < 0 || value > 30)
+                return failAt(path(), std::string(text) + " is outside 0 to 30");
+            d_.SpinEdit3 = value;
+            return true;
+        }
+        item_.position = value;
+        return true;
+    }
+
     // A JSON number as a 32-bit integer: written with a fraction or an exponent it must still
     // be a whole number ("3.0", "1e2").
     std::optional<std::int32_t> toInt32(std::string_view text) {
@@ -662,32 +698,35 @@ private:
 
     void finishItem() {
         if (!inMenus()) {
-            d_.lstButtons.append({item_.toolbarGiven ? item_.toolbar : kDefaultToolbar, item_.name,
-                                  item_.position, item_.hint});
+            d_.lstButtons.append({item_.toolbarGiven ? item_.toolbar.text : kDefaultToolbar,
+                                  item_.name.text, item_.position, item_.hint.text});
             return;
         }
         fitMenuText(item_.name, "name");
         fitMenuText(item_.caption, "caption");
         fitMenuText(item_.hint, "hint");
         fitMenuText(item_.parent, "parent");
-        d_.lstMenus.append({item_.name, item_.caption, item_.position, item_.hint, item_.parent});
+        d_.lstMenus.append({item_.name.text, item_.caption.text, item_.position, item_.hint.text,
+                            item_.parent.text});
     }
 
     // Cuts a text of the menu being read to what its field holds, with a warning when it must.
-    void fitMenuText(std::string &text, const char *fieldName) {
+    void fitMenuText(ItemText &item, const char *fieldName) {
+        const std::string_view text = item.text;
         const std::size_t kept = fieldText(text).size();
         if (kept == text.size())
             return;
         // The name helps find the menu; a name long enough to be cut itself is shortened.
-        std::string shownName(cutUtf8(item_.name, 40));
-        if (shownName.size() < item_.name.size())
+        const std::string_view name = item_.name.text;
+        std::string shownName(cutUtf8(name, 40));
+        if (shownName.size() < name.size())
             shownName += "...";
         warnings_.push_back("warning: " + source_ + ": menu " + itemPath() +
-                            (item_.name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
+                            (name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
                             fieldName + " is " + std::to_string(text.size()) +
                             " bytes long, cut to " + std::to_string(kept) +
                             " bytes (a menu text holds at most 255)");
-        text.resize(kept);
+        item.text = text.substr(0, kept);
     }
 
     std::string source_;
@@ -775,15 +814,22 @@ std::string describeSyntaxError(rapidjson::ParseErrorCode code, const AnswersStr
 }
 
 
-// A JSON number the answers may hold in the fast reading: a plain integer of at most 19
+// A JSON number the answers may hold in the fast reading, read: a plain integer of at most 18
 // digits, as the wizard writes them. Anything else (a fraction, an exponent) is left to the
 // careful reader, whose parser decides what is a number.
-bool plainInteger(std::string_view text) {
-    if (text.starts_with('-'))
+std::optional<std::int64_t> plainInteger(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative)
         text.remove_prefix(1);
-    if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1))
-        return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 // The fast reading: answers a chunk at a time through simdjson. A chunk is cut between two
@@ -1039,9 +1085,8 @@ private:
             std::string_view text = value.raw_json_token();
             while (!text.empty() && blank(text.back()))
                 text.remove_suffix(1);
-            return plainInteger(text) &&
-                   handler_.RawNumber(text.data(), static_cast<rapidjson::SizeType>(text.size()),
-                                      false);
+            const std::optional<std::int64_t> number = plainInteger(text);
+            return number && handler_.Integer(*number, text);
         }
         case simdjson::ondemand::json_type::boolean: {
             bool flag = false;
