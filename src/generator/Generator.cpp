@@ -2,6 +2,8 @@
 
 #include "generator/Utf8.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace halvex {
@@ -23,16 +25,48 @@ std::string serverStem(std::string_view serverClass) {
     return std::string(dropFirstCharacters(serverClass, 1));
 }
 
+void UnitBuffer::reserve(std::size_t more) {
+    if (room_ - size_ >= more)
+        return;
+    const std::size_t room = std::max(size_ + more, 2 * room_);
+    std::unique_ptr<char[]> bytes(new char[room]);
+    if (size_ > 0)
+        std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    room_ = room;
+}
+
 void UnitBuffer::replace(std::string_view head) {
     if (drained_)
         throw std::logic_error("a drained buffer cannot be replaced");
-    text_.assign(head);
+    size_ = 0;
+    reserve(head.size());
+    if (!head.empty())
+        std::memcpy(bytes_.get(), head.data(), head.size());
+    size_ = head.size();
+    drainWhenFull();
+}
+
+void UnitBuffer::add(std::string_view piece) {
+    reserve(piece.size() + 2);
+    char *out = bytes_.get() + size_;
+    if (!piece.empty())
+        std::memcpy(out, piece.data(), piece.size());
+    std::memcpy(out + piece.size(), "\r\n", 2);
+    size_ += piece.size() + 2;
     drainWhenFull();
 }
 
 void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
-    appendFormatted(text_, id, args);
-    text_.append("\r\n", 2);
+    // Nearly always the line fits in the room left; when not, its size says how much it needs.
+    std::size_t size = size_ + 2 <= room_ ? formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args)
+                                          : formatInto(nullptr, 0, id, args);
+    if (size_ + size + 2 > room_) {
+        reserve(size + 2);
+        size = formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args);
+    }
+    std::memcpy(bytes_.get() + size_ + size, "\r\n", 2);
+    size_ += size + 2;
     drainWhenFull();
 }
 
@@ -43,10 +77,10 @@ void UnitBuffer::finish() {
 
 void UnitBuffer::drainAll() {
     drained_ = true;
-    if (text_.empty())
+    if (size_ == 0)
         return;
-    drain_(text_);
-    text_.clear();
+    drain_(text());
+    size_ = 0;
 }
 
 // The section writers and builders read the description's lists by iterating them, so the same

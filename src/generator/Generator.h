@@ -5,6 +5,7 @@
 #include "generator/StringTable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,30 +32,31 @@ public:
     // The room is taken once: grown by doubling, the text touched four times the memory, and
     // first touches of memory are dear on some machines.
     explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {
-        text_.reserve(kDrainSize + kDrainSize / 4);
+        reserve(kDrainSize + kDrainSize / 4);
     }
 
     void replace(std::string_view head);
-    void add(std::string_view piece) {
-        text_.append(piece);
-        text_.append("\r\n");
-        drainWhenFull();
-    }
+    void add(std::string_view piece);
     // A template with its placeholders filled, as a piece.
     void add(StringId id, std::initializer_list<FormatArg> args = {});
     void finish();
 
-    const std::string &text() const { return text_; }
-    std::string take() { return std::move(text_); }
+    std::string_view text() const { return {bytes_.get(), size_}; }
+    std::string take() { return std::string(text()); }
 
 private:
+    // Room for `more` bytes after the text.
+    void reserve(std::size_t more);
     void drainWhenFull() {
-        if (drain_ && text_.size() >= kDrainSize)
+        if (drain_ && size_ >= kDrainSize)
             drainAll();
     }
     void drainAll();
 
-    std::string text_;
+    // The text is kept in plain memory, not a string: lines are written straight into it.
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
     std::function<void(std::string_view)> drain_;
     bool drained_ = false;
 };

@@ -1,6 +1,7 @@
 #include "generator/StringTable.h"
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -302,6 +303,82 @@ void appendFormatted(std::string &out, std::string_view pattern,
 
 void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args) {
     appendPieces(out, piecesOf(id), args);
+}
+
+namespace {
+
+// Copies a short text without a call: the generated units are millions of short pieces. Two
+// loads that may overlap cover every size from 4 to 16 bytes without reading or writing past
+// either end.
+inline void copyShort(char *to, const char *from, std::size_t size) {
+    if (size > 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            to[i] = from[i];
+    }
+}
+
+} // namespace
+
+std::size_t formatInto(char *out, std::size_t room, StringId id,
+                       std::initializer_list<FormatArg> args) {
+    const std::vector<Piece> &pieces = piecesOf(id);
+    constexpr std::size_t kMostArgs = 8;
+    if (args.size() > kMostArgs) {
+        std::string text;
+        appendPieces(text, pieces, args);
+        if (text.size() <= room)
+            std::memcpy(out, text.data(), text.size());
+        return text.size();
+    }
+    if (pieces.size() - 1 != args.size())
+        throw std::logic_error(pieces.size() - 1 > args.size()
+                                   ? "template has more placeholders than arguments"
+                                   : "template has fewer placeholders than arguments");
+    // The arguments as texts, numbers written out, and the size of the whole. Plain arrays,
+    // left unset: clearing them cost more than the rest of a short line.
+    char digits[kMostArgs][24];
+    const char *textData[kMostArgs];
+    std::size_t textSize[kMostArgs];
+    std::size_t size = pieces.back().text.size();
+    std::size_t i = 0;
+    for (const FormatArg &arg : args) {
+        if (arg.isNumber() != (pieces[i].placeholder == 'd'))
+            throw std::logic_error("template argument of the wrong kind");
+        if (arg.isNumber()) {
+            const auto end = std::to_chars(digits[i], digits[i] + sizeof digits[i], arg.number()).ptr;
+            textData[i] = digits[i];
+            textSize[i] = static_cast<std::size_t>(end - digits[i]);
+        } else {
+            textData[i] = arg.text().data();
+            textSize[i] = arg.text().size();
+        }
+        size += pieces[i].text.size() + textSize[i];
+        ++i;
+    }
+    if (size > room)
+        return size;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        copyShort(out, pieces[k].text.data(), pieces[k].text.size());
+        out += pieces[k].text.size();
+        copyShort(out, textData[k], textSize[k]);
+        out += textSize[k];
+    }
+    copyShort(out, pieces.back().text.data(), pieces.back().text.size());
+    return size;
 }
 
 std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -109,6 +110,11 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
 void appendFormatted(std::string &out, std::string_view pattern,
                      std::initializer_list<FormatArg> args);
 void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args);
+
+// A template of the table with its placeholders filled, written at `out` when it fits in
+// `room` bytes; the size of the text either way (written only when it is at most `room`).
+std::size_t formatInto(char *out, std::size_t room, StringId id,
+                       std::initializer_list<FormatArg> args);
 
 // loadString and formatText in one.
 std::string formatString(StringId id, std::initializer_list<FormatArg> args);
