@@ -1,11 +1,14 @@
 // Any bytes through the answers reader: a description or an AnswersError, never a crash or a
 // hang; the same result whether the bytes arrive whole or in small pieces (the reader counts
 // lines and columns across its chunks); the fast reading, a chunk at a time, when it gives a
-// description, gives the careful reader's description and warnings; and what it reads writes
-// back as answers that read the same.
+// description, gives the careful reader's description and warnings; a file read in two parts
+// at once gives the same as read carefully; and what it reads writes back as answers that
+// read the same.
 #include "app/CliAnswers.h"
 
 #include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -53,6 +56,24 @@ void checkFast(std::string_view bytes, std::size_t chunk, const Result &whole) {
     require(fast == whole, "the fast reading reads what the careful reader reads");
 }
 
+// The bytes as a file, read in two parts at once whatever their size: the result, description
+// or message, is the careful reader's.
+void checkFileInTwo(std::string_view bytes, const Result &whole) {
+    const int fd = ::memfd_create("answers", MFD_CLOEXEC);
+    require(fd >= 0, "a memory file for the answers");
+    require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+            "the answers written to the memory file");
+    Result file;
+    try {
+        file.json = halvex::answersJson(halvex::unpacked(
+            halvex::readAnswersFile(fd, "<fuzz>", file.warnings, halvex::kAnswersCap, 0)));
+    } catch (const halvex::AnswersError &e) {
+        file.error = e.what();
+    }
+    ::close(fd);
+    require(file == whole, "a file read in two parts reads what the careful reader reads");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -63,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(read(bytes, piece) == whole, "reading in pieces gives the same result");
     checkFast(bytes, 1 + (size > 1 ? data[size - 2] % 64 : 0), whole);
     checkFast(bytes, halvex::kFastChunkSize, whole);
+    checkFileInTwo(bytes, whole);
     if (whole.error.empty()) {
         const Result again = read(whole.json, std::string_view::npos);
         require(again.error.empty() && again.warnings.empty() && again.json == whole.json,

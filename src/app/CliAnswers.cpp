@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <rapidjson/error/error.h>
@@ -304,12 +305,13 @@ struct ItemText {
 struct ItemDraft {
     ItemText name, caption, hint, parent, toolbar;
     bool toolbarGiven = false;
+    bool positionGiven = false;
     std::int32_t position = 0;
 
     void clear(std::int32_t defaultPosition) {
         for (ItemText *text : {&name, &caption, &hint, &parent, &toolbar})
             text->text = {};
-        toolbarGiven = false;
+        toolbarGiven = positionGiven = false;
         position = defaultPosition;
     }
 };
@@ -329,6 +331,41 @@ public:
     // or a zero (escaped too), and whose texts last until the item has ended: the texts then
     // need only the file names' check, and are not copied.
     void trustTexts() { trustTexts_ = true; }
+
+    // Starts the handler inside a list, for the later part of answers read in two: its items
+    // are counted from zero, since how many came before is not known yet.
+    void startInList(TopKey list) {
+        where_ = Where::List;
+        key_ = listKey_ = list;
+        index_ = 0;
+    }
+    // The list the handler is between items of, if it is.
+    std::optional<TopKey> listBetweenItems() const {
+        return betweenItems() ? std::optional<TopKey>(listKey_) : std::nullopt;
+    }
+    // Whether an item took the place it has in its list for its position: a later part's item
+    // cannot, not knowing the place.
+    bool positionFromPlace() const { return positionFromPlace_; }
+
+    // Takes in the later part of the answers, which another handler read after this one's
+    // last item: the rest of the list this one is in, and what came after it. False when the
+    // two parts gave a key both.
+    bool join(AnswersHandler &later) {
+        if ((seenTop_ & later.seenTop_).any())
+            return false;
+        PackedDescription &rest = later.d_;
+        if (listKey_ == TopKey::Menus)
+            d_.lstMenus.append(std::move(rest.lstMenus));
+        else
+            d_.lstButtons.append(std::move(rest.lstButtons));
+        for (std::size_t i = 0; i < std::size(kTopKeys); ++i) {
+            if (later.seenTop_.test(i))
+                take(static_cast<TopKey>(i), rest);
+        }
+        seenTop_ |= later.seenTop_;
+        where_ = later.where_;
+        return true;
+    }
 
     const std::optional<std::string> &failure() const { return failure_; }
     // Whether the last item of a list has just ended, with nothing wrong so far: where answers
@@ -655,6 +692,7 @@ private:
             return true;
         }
         item_.position = value;
+        item_.positionGiven = true;
         return true;
     }
 
@@ -696,8 +734,57 @@ private:
         return std::nullopt;
     }
 
+    // The value of a top-level key from another description.
+    void take(TopKey key, PackedDescription &from) {
+        switch (key) {
+        case TopKey::Style:
+            d_.style = from.style;
+            break;
+        case TopKey::Buttons:
+            d_.lstButtons = std::move(from.lstButtons);
+            break;
+        case TopKey::Menus:
+            d_.lstMenus = std::move(from.lstMenus);
+            break;
+        case TopKey::SharedUnit:
+            d_.edtSharedUnit = from.edtSharedUnit;
+            break;
+        case TopKey::CreateShared:
+            d_.cbCreateShare = from.cbCreateShare;
+            break;
+        case TopKey::SharedClientClass:
+            d_.edtSharedClientClass = from.edtSharedClientClass;
+            break;
+        case TopKey::SharedServerClass:
+            d_.edtSharedServer = from.edtSharedServer;
+            break;
+        case TopKey::SupportsName:
+            d_.cgbName = from.cgbName;
+            break;
+        case TopKey::PluginName:
+            d_.edtPluginName = from.edtPluginName;
+            break;
+        case TopKey::SupportsVersion:
+            d_.cgbVersion = from.cgbVersion;
+            break;
+        case TopKey::Version:
+            d_.SpinEdit3 = from.SpinEdit3;
+            break;
+        case TopKey::ClassName:
+            d_.edtClassName = from.edtClassName;
+            break;
+        case TopKey::UnitFile:
+            d_.edtFileName = from.edtFileName;
+            break;
+        case TopKey::ProjectFile:
+            d_.edtProjName = from.edtProjName;
+            break;
+        }
+    }
+
     void finishItem() {
         if (!inMenus()) {
+            positionFromPlace_ = positionFromPlace_ || !item_.positionGiven;
             d_.lstButtons.append({item_.toolbarGiven ? item_.toolbar.text : kDefaultToolbar,
                                   item_.name.text, item_.position, item_.hint.text});
             return;
@@ -733,6 +820,7 @@ private:
     std::vector<std::string> &warnings_;
     std::optional<std::string> failure_;
     bool trustTexts_ = false;
+    bool positionFromPlace_ = false;
     PackedDescription d_;
 
     Where where_ = Where::Start;
@@ -832,6 +920,46 @@ std::optional<std::int64_t> plainInteger(std::string_view text) {
     return negative ? -value : value;
 }
 
+// A part of an open file, read without moving its offset: from a place, up to a limit that
+// can be lifted.
+class FileRange : public ByteSource {
+public:
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+    FileRange(int fd, std::size_t from, std::size_t limit) : fd_(fd), at_(from), limit_(limit) {}
+
+    std::ptrdiff_t read(char *buffer, std::size_t size) override {
+        size = std::min(size, limit_ - at_);
+        if (size == 0)
+            return 0;
+        for (;;) {
+            const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(at_));
+            if (got >= 0) {
+                at_ += static_cast<std::size_t>(got);
+                return got;
+            }
+            if (errno != EINTR) {
+                error_ = errno;
+                return -1;
+            }
+        }
+    }
+    std::string reason() const override { return std::strerror(error_); }
+
+    bool atLimit() const { return at_ == limit_; }
+    // Reads on past the limit, after skipping `skip` bytes.
+    void lift(std::size_t skip) {
+        at_ += skip;
+        limit_ = kNoLimit;
+    }
+
+private:
+    int fd_;
+    std::size_t at_;
+    std::size_t limit_;
+    int error_ = 0;
+};
+
 // The fast reading: answers a chunk at a time through simdjson. A chunk is cut between two
 // items of a list ("}" "," "{", blanks allowed) and read as a document of its own: one that
 // goes on from the chunk before starts with {"":[ and one that the next chunk goes on ends
@@ -842,23 +970,30 @@ std::optional<std::int64_t> plainInteger(std::string_view text) {
 // answers again, from the start, and says what is wrong.
 class FastAnswers {
 public:
-    FastAnswers(ByteSource &source, std::size_t cap, std::size_t chunkSize, AnswersHandler &handler)
-        : source_(source), cap_(cap), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-          handler_(handler) {
+    enum class Outcome { Read, Stopped, Declined };
+
+    // `range`, when given, is the source itself, read up to a limit (see read()). `inList`
+    // starts the reading inside a list, as the later part of answers read in two.
+    FastAnswers(ByteSource &source, std::size_t cap, std::size_t chunkSize, AnswersHandler &handler,
+                FileRange *range = nullptr, bool inList = false)
+        : source_(source), range_(range), cap_(cap),
+          chunkSize_(std::max<std::size_t>(chunkSize, 1)), handler_(handler), first_(!inList),
+          headChecked_(inList) {
         // Small to start with: most answers are a few kilobytes.
         grow(std::min<std::size_t>(chunkSize_, 4096));
     }
 
-    bool read() {
-        bool first = true, headChecked = false;
+    // Reads on from where it is: to the end of the answers, or, where the source has a limit,
+    // up to it when it falls between two items (Stopped; readPastLimit() then goes on).
+    Outcome read() {
         for (;;) {
             if (!fill())
-                return false;
-            if (!headChecked) {
-                headChecked = true;
+                return Outcome::Declined;
+            if (!headChecked_) {
+                headChecked_ = true;
                 const std::string_view head(data(), have_);
                 if (foreignEncodingOf(head))
-                    return false;
+                    return Outcome::Declined;
                 if (head.starts_with(kByteOrderMark)) {
                     std::memmove(data(), data() + kByteOrderMark.size(),
                                  have_ - kByteOrderMark.size());
@@ -867,25 +1002,41 @@ public:
             }
             // simdjson refuses the other texts the handler would, but lets an escaped zero through.
             if (escapedZero(std::string_view(data(), have_)))
-                return false;
+                return Outcome::Declined;
             if (ended_)
-                return walk(have_, !first, false) == Walk::Read;
+                return walk(have_, !first_, false) == Walk::Read ? Outcome::Read
+                                                                 : Outcome::Declined;
+            if (atLimit_) {
+                const Walk walked = walk(have_, !first_, true);
+                if (walked == Walk::Declined)
+                    return Outcome::Declined;
+                if (walked == Walk::Read) {
+                    have_ = 0;
+                    wanted_ = chunkSize_;
+                    first_ = false;
+                    return Outcome::Stopped;
+                }
+                // The limit was inside a string: read on past it.
+                atLimit_ = false;
+                range_->lift(0);
+                continue;
+            }
             // The last cut that is not inside a string: the parser finds a string left open
             // before the walk begins, so another cut can still be tried. A few are: each try
             // parses the chunk again, and texts full of "},{" are left to the careful reader.
             Walk walked = Walk::Unclosed;
             std::size_t comma = have_;
             for (int tries = 0; walked == Walk::Unclosed; ++tries) {
-                const std::optional<std::size_t> cut = cutPoint(comma);
+                const std::optional<std::size_t> cut = cutPoint(data(), comma);
                 if (!cut)
                     break;
                 if (tries == kCutTries)
-                    return false;
+                    return Outcome::Declined;
                 comma = *cut;
-                walked = walk(comma, !first, true);
+                walked = walk(comma, !first_, true);
             }
             if (walked == Walk::Declined)
-                return false;
+                return Outcome::Declined;
             if (walked == Walk::Unclosed) {
                 // No item ends in this chunk: read on into a larger one.
                 wanted_ = 2 * dataRoom();
@@ -896,8 +1047,34 @@ public:
             std::memmove(data(), data() + next, have_ - next);
             have_ -= next;
             wanted_ = chunkSize_;
-            first = false;
+            first_ = false;
         }
+    }
+
+    // After read() stopped at the limit: lifts it, the comma there left out.
+    void readPastLimit() {
+        atLimit_ = false;
+        range_->lift(1);
+    }
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // The comma of the last "}" "," "{" in the bytes before `end`.
+    static std::optional<std::size_t> cutPoint(const char *begin, std::size_t end) {
+        while (const auto *brace = static_cast<const char *>(::memrchr(begin, '{', end))) {
+            std::size_t i = static_cast<std::size_t>(brace - begin);
+            end = i;
+            while (i > 0 && blank(begin[i - 1]))
+                --i;
+            if (i == 0 || begin[i - 1] != ',')
+                continue;
+            const std::size_t comma = --i;
+            while (i > 0 && blank(begin[i - 1]))
+                --i;
+            if (i > 0 && begin[i - 1] == '}')
+                return comma;
+        }
+        return std::nullopt;
     }
 
 private:
@@ -920,16 +1097,21 @@ private:
         room_ = room;
     }
 
-    // Reads until the chunk holds wanted_ bytes or the answers end.
+    // Reads until the chunk holds wanted_ bytes, the answers end or the source's limit comes.
     bool fill() {
-        while (!ended_ && have_ < wanted_) {
+        while (!ended_ && !atLimit_ && have_ < wanted_) {
             if (have_ == dataRoom())
                 grow(2 * dataRoom());
             const std::ptrdiff_t got = source_.read(data() + have_, dataRoom() - have_);
             if (got < 0)
                 return false;
-            if (got == 0)
+            if (got == 0) {
+                if (range_ && range_->atLimit()) {
+                    atLimit_ = true;
+                    break;
+                }
                 ended_ = true;
+            }
             have_ += static_cast<std::size_t>(got);
             total_ += static_cast<std::size_t>(got);
             if (total_ > cap_)
@@ -937,8 +1119,6 @@ private:
         }
         return true;
     }
-
-    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     // Whether the bytes hold \u0000 (or may: an escaped backslash before "u0000" counts too).
     static bool escapedZero(std::string_view bytes) {
@@ -948,25 +1128,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // The comma of the last "}" "," "{" in the chunk before `end`.
-    std::optional<std::size_t> cutPoint(std::size_t end) {
-        const char *begin = data();
-        while (const auto *brace = static_cast<const char *>(::memrchr(begin, '{', end))) {
-            std::size_t i = static_cast<std::size_t>(brace - begin);
-            end = i;
-            while (i > 0 && blank(begin[i - 1]))
-                --i;
-            if (i == 0 || begin[i - 1] != ',')
-                continue;
-            const std::size_t comma = --i;
-            while (i > 0 && blank(begin[i - 1]))
-                --i;
-            if (i > 0 && begin[i - 1] == '}')
-                return comma;
-        }
-        return std::nullopt;
     }
 
     // Reads the chunk's first `size` bytes as a document, with its prefix and suffix.
@@ -1098,9 +1259,13 @@ private:
     }
 
     ByteSource &source_;
+    FileRange *range_;
     std::size_t cap_;
     std::size_t chunkSize_;
     AnswersHandler &handler_;
+    bool first_;       // no chunk has been read yet
+    bool headChecked_; // the start of the answers has been looked at
+    bool atLimit_ = false;
     simdjson::ondemand::parser parser_;
     std::unique_ptr<char[]> bytes_; // the prefix's room, the chunk, the parser's padding
     std::size_t room_ = 0;
@@ -1150,19 +1315,132 @@ std::optional<PackedDescription> readAnswersFast(ByteSource &source, const std::
     AnswersHandler handler(sourceName, found);
     handler.trustTexts();
     FastAnswers answers(source, cap, chunkSize, handler);
-    if (!answers.read())
+    if (answers.read() != FastAnswers::Outcome::Read)
         return std::nullopt;
     warnings.insert(warnings.end(), found.begin(), found.end());
     return handler.take();
 }
 
+namespace {
+
+// Where large answers are cut in two: after the first item that ends past the middle, found
+// in a window of the file there. Also which list that item seems to be in, by its keys.
+struct Middle {
+    std::size_t comma;
+    TopKey list;
+};
+
+std::optional<Middle> middleOf(int fd, std::size_t size) {
+    constexpr std::size_t kWindow = 64 * 1024;
+    std::string window(std::min(kWindow, size - size / 2), '\0');
+    const ssize_t got = ::pread(fd, window.data(), window.size(), static_cast<off_t>(size / 2));
+    if (got <= 0)
+        return std::nullopt;
+    window.resize(static_cast<std::size_t>(got));
+    for (std::size_t at = window.find('}'); at != std::string::npos; at = window.find('}', at + 1)) {
+        std::size_t i = at + 1;
+        while (i < window.size() && FastAnswers::blank(window[i]))
+            ++i;
+        if (i == window.size() || window[i] != ',')
+            continue;
+        const std::size_t comma = i++;
+        while (i < window.size() && FastAnswers::blank(window[i]))
+            ++i;
+        if (i == window.size() || window[i] != '{')
+            continue;
+        // An item starts with a key: "},{" in a text is seldom followed by a quote. (Should it
+        // be, the earlier part's reading finds that its limit fell inside a string.)
+        std::size_t key = i + 1;
+        while (key < window.size() && FastAnswers::blank(window[key]))
+            ++key;
+        if (key == window.size() || window[key] != '"')
+            continue;
+        // A button names its toolbar, a menu its caption or parent; the first of these keys
+        // after the cut tells. The guess is checked when the parts are joined.
+        const std::string_view after = std::string_view(window).substr(comma);
+        const std::size_t toolbar = after.find("\"toolbar\"");
+        const std::size_t menu = std::min(after.find("\"caption\""), after.find("\"parent\""));
+        return Middle{size / 2 + comma, toolbar < menu ? TopKey::Buttons : TopKey::Menus};
+    }
+    return std::nullopt;
+}
+
+// Large answers in two parts at once, on two threads: the later part from the first item past
+// the middle, the earlier one up to there. The later part's handler does not know where in its
+// list it starts; its items join the earlier part's when the earlier part stopped between
+// items of the list it guessed and nothing in it needed the place (a button's default position,
+// a warning that names the item). Otherwise the earlier part's reading simply goes on.
+std::optional<PackedDescription> readFileInTwo(int fd, std::size_t size,
+                                               const std::string &sourceName,
+                                               std::vector<std::string> &warnings,
+                                               std::size_t cap, bool &joined) {
+    const std::optional<Middle> middle = middleOf(fd, size);
+    if (!middle) {
+        FileRange whole(fd, 0, FileRange::kNoLimit);
+        return readAnswersFast(whole, sourceName, warnings, cap);
+    }
+    std::vector<std::string> found, foundLater;
+    AnswersHandler handler(sourceName, found), later(sourceName, foundLater);
+    handler.trustTexts();
+    later.trustTexts();
+    later.startInList(middle->list);
+    bool laterRead = false;
+    std::optional<FastAnswers::Outcome> outcome;
+    {
+        std::jthread laterPart([&] {
+            try {
+                FileRange rest(fd, middle->comma + 1, FileRange::kNoLimit);
+                FastAnswers answers(rest, cap - std::min(cap, middle->comma + 1), kFastChunkSize,
+                                    later, nullptr, true);
+                laterRead = answers.read() == FastAnswers::Outcome::Read && foundLater.empty() &&
+                            !later.positionFromPlace();
+            } catch (const std::exception &) {
+                laterRead = false; // the earlier part's reading goes on alone
+            }
+        });
+        FileRange first(fd, 0, middle->comma);
+        FastAnswers answers(first, cap, kFastChunkSize, handler, &first);
+        outcome = answers.read();
+        laterPart.join();
+        if (outcome == FastAnswers::Outcome::Stopped) {
+            if (laterRead && handler.listBetweenItems() == middle->list && handler.join(later)) {
+                outcome = FastAnswers::Outcome::Read;
+                joined = true;
+            } else {
+                answers.readPastLimit();
+                outcome = answers.read();
+            }
+        }
+    }
+    if (outcome != FastAnswers::Outcome::Read)
+        return std::nullopt;
+    warnings.insert(warnings.end(), found.begin(), found.end());
+    return handler.take();
+}
+
+} // namespace
+
 PackedDescription readAnswersFile(int fd, const std::string &sourceName,
-                                  std::vector<std::string> &warnings, std::size_t cap) {
+                                  std::vector<std::string> &warnings, std::size_t cap,
+                                  std::size_t twoPartsFrom, bool *joined) {
+    bool joinedParts = false;
+    if (joined)
+        *joined = false;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        FdSource fast(fd);
-        if (auto d = readAnswersFast(fast, sourceName, warnings, cap))
+        const auto size = static_cast<std::size_t>(st.st_size);
+        std::optional<PackedDescription> d;
+        if (size >= std::max<std::size_t>(twoPartsFrom, 2) && size <= cap) {
+            d = readFileInTwo(fd, size, sourceName, warnings, cap, joinedParts);
+        } else {
+            FileRange whole(fd, 0, FileRange::kNoLimit);
+            d = readAnswersFast(whole, sourceName, warnings, cap);
+        }
+        if (d) {
+            if (joined)
+                *joined = joinedParts;
             return std::move(*d);
+        }
         // Whatever went wrong is reported as the careful reader finds it, from the start.
         if (::lseek(fd, 0, SEEK_SET) != 0)
             throw AnswersError("cannot read answers file " + sourceName + ": " +

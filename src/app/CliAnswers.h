@@ -34,12 +34,18 @@ inline constexpr std::size_t kAnswersCap = 64 * 1024 * 1024;
 PackedDescription readAnswers(ByteSource &source, const std::string &sourceName,
                               std::vector<std::string> &warnings, std::size_t cap = kAnswersCap);
 
-// The same for an open file (not closed here). A regular file is read the fast way below;
-// anything else, and any answers the fast way declines, go through readAnswers, so the result
-// and every message are the same either way.
+// Answers files from this size on are read in two parts at once, on two threads.
+inline constexpr std::size_t kTwoPartsFrom = 1024 * 1024;
+
+// The same for an open file (not closed here). A regular file is read, from its start,
+// the fast way below, from `twoPartsFrom` bytes on in two parts at once; anything else, and any
+// answers the fast way declines, go through readAnswers, so the result and every message are
+// the same either way. `joined`, when given, tells whether two parts were read and joined.
 PackedDescription readAnswersFile(int fd, const std::string &sourceName,
                                   std::vector<std::string> &warnings,
-                                  std::size_t cap = kAnswersCap);
+                                  std::size_t cap = kAnswersCap,
+                                  std::size_t twoPartsFrom = kTwoPartsFrom,
+                                  bool *joined = nullptr);
 
 // The size of the chunks the fast way reads: small enough to stay in the processor's caches,
 // large enough that a chunk's overhead does not count.

@@ -65,6 +65,12 @@ public:
 
     // size bytes at the end, in one piece of one block.
     char *extend(std::size_t size);
+    // Another's blocks after these, as they are.
+    void append(PackedBlocks &&other) {
+        for (Block &block : other.blocks_)
+            blocks_.push_back(std::move(block));
+        other.blocks_.clear();
+    }
     const std::vector<Block> &blocks() const { return blocks_; }
 
 private:
@@ -156,6 +162,13 @@ public:
             out += text.size();
         }
         ++size_;
+    }
+
+    // Another list's items after these.
+    void append(PackedList &&other) {
+        blocks_.append(std::move(other.blocks_));
+        size_ += other.size_;
+        other.size_ = 0;
     }
 
     std::size_t size() const { return size_; }

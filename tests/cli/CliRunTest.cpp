@@ -512,7 +512,7 @@ std::string manyItems(int count, const std::string &blank) {
         menus += (i ? blank + "," + blank : "") + "{\"name\": \"mnu" + n +
                  "\", \"caption\": \"Item },{ " + n + "\", \"position\": " + n + "}";
         buttons += (i ? blank + "," + blank : "") + "{\"name\": \"btn" + n +
-                   "\", \"hint\": \"}, {\\\"" + n + "\\\"}\"}";
+                   "\", \"hint\": \"}, {\\\"" + n + "\\\"}\", \"position\": " + n + "}";
     }
     return "{\"style\": \"interactive\", \"menus\": [" + blank + menus + blank +
            "], \"buttons\": [" + buttons + "], \"className\": \"TMany\"}";
@@ -568,6 +568,16 @@ TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
         {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
         {"unclosed after items", "{\"menus\": [{\"name\": \"mnuA\"}, {\"name\": \"mnuB\"}"},
         {"trailing comma", R"({"menus": [{"name": "a"}, {"name": "b"},]})"},
+        // The middle falls in the buttons; their first item names no toolbar, so the later
+        // part takes them for menus.
+        {"buttons at the middle without toolbars",
+         R"({"buttons": [{"name": "a", "position": 1}, {"name": "b", "position": 2},)"
+         R"( {"name": "c", "position": 3}, {"name": "d", "position": 4}]})"},
+        {"a key given in both halves",
+         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "c"}], "menus": []})"},
+        {"settings after the lists",
+         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "c"}], "className": "TLate",)"
+         R"( "supportsVersion": true, "version": 7, "buttons": [{"name": "x", "toolbar": "t"}]})"},
     };
     const auto describe = [](const std::optional<PackedDescription> &d,
                              const std::vector<std::string> &warnings) {
@@ -585,14 +595,17 @@ TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(out.write(input.data(), qint64(input.size())), qint64(input.size()));
         }
-        const auto read = [&](bool file) {
+        // From a file whole, from a file in two parts at once (whatever its size), or carefully.
+        enum class Way { File, FileInTwo, Careful };
+        const auto read = [&](Way way) {
             std::vector<std::string> warnings;
             std::string result;
             try {
-                if (file) {
+                if (way != Way::Careful) {
                     const int fd = ::open(path.c_str(), O_RDONLY);
                     const FdSource closer(fd, true);
-                    result = answersJson(unpacked(readAnswersFile(fd, path, warnings)));
+                    result = answersJson(unpacked(readAnswersFile(
+                        fd, path, warnings, kAnswersCap, way == Way::FileInTwo ? 0 : kTwoPartsFrom)));
                 } else {
                     MemorySource source(input, 4096);
                     result = answersJson(unpacked(readAnswers(source, path, warnings)));
@@ -604,8 +617,9 @@ TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
                 result += "\n" + w;
             return result;
         };
-        const std::string careful = read(false);
-        EXPECT_EQ(read(true), careful);
+        const std::string careful = read(Way::Careful);
+        EXPECT_EQ(read(Way::File), careful);
+        EXPECT_EQ(read(Way::FileInTwo), careful);
 
         // Chunks from one byte (a cut wherever an item ends) to all at once, arriving in pieces.
         const bool plain = std::string_view(entry.first).starts_with("tools") ||
@@ -620,6 +634,44 @@ TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
                 EXPECT_EQ(describe(fast, warnings), careful);
             }
         }
+    }
+}
+
+// Large answers are read in two parts at once where the later part's items need nothing from
+// the earlier one; where they do, the earlier part's reading goes on alone, to the same result.
+TEST_F(CliRun, AnswersFileInTwoPartsJoinsThemWhereItCan) {
+    std::string buttonsWithoutPositions = "{\"buttons\": [";
+    for (int i = 0; i < 400; ++i)
+        buttonsWithoutPositions += std::string(i ? ", " : "") + "{\"name\": \"b" +
+                                   std::to_string(i) + "\", \"toolbar\": \"T\"}";
+    buttonsWithoutPositions += "]}";
+    const struct {
+        const char *name;
+        std::string input;
+        bool joined;
+    } cases[] = {
+        {"many items", manyItems(400, ""), true},
+        {"many items, blanks", manyItems(400, "\n  "), true},
+        {"buttons placed by their order", buttonsWithoutPositions, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = QDir::current().filePath("answers.json").toStdString();
+        {
+            QFile out(QString::fromStdString(path));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.input.data(), qint64(c.input.size())), qint64(c.input.size()));
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const FdSource closer(fd, true);
+        std::vector<std::string> warnings, carefulWarnings;
+        bool joined = !c.joined;
+        const PackedDescription d = readAnswersFile(fd, path, warnings, kAnswersCap, 0, &joined);
+        EXPECT_EQ(joined, c.joined);
+        MemorySource source(c.input);
+        EXPECT_EQ(answersJson(unpacked(d)),
+                  answersJson(unpacked(readAnswers(source, path, carefulWarnings))));
+        EXPECT_EQ(warnings, carefulWarnings);
     }
 }
 
