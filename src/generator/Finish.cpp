@@ -3,8 +3,11 @@
 #include "generator/Checks.h"
 #include "generator/Generator.h"
 
+#include <exception>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
+#include <type_traits>
 
 namespace halvex {
 
@@ -93,13 +96,51 @@ FinishResult runFinish(const Description &d, const FinishTargets &targets, const
     return result;
 }
 
+// A large unit on two threads: this one builds and writes the first part from the file's
+// start, the other reckons the first part's size, then builds the second and writes it after.
+// Writes to one file take turns in the system, but the building, most of the work, does not.
+void writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
+    std::exception_ptr secondFailed;
+    {
+        std::jthread second([&] {
+            try {
+                UnitBuffer first{UnitBuffer::Counting{}};
+                buildUnitFirstPart(first, d);
+                std::size_t at = first.counted();
+                UnitBuffer text([&](std::string_view piece) {
+                    file.writeAt(piece, at);
+                    at += piece.size();
+                });
+                buildUnitSecondPart(text, d);
+                text.finish();
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+        UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
+        buildUnitFirstPart(text, d);
+        text.finish();
+    }
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
+}
+
 template <class Description>
 FinishResult finishStreamingOf(const Description &d, const FinishTargets &targets,
-                               const std::function<void(const std::string &)> &onWritten) {
+                               const std::function<void(const std::string &)> &onWritten,
+                               std::size_t unitInTwoFrom) {
     return runFinish(
         d, targets,
         [&](const std::string &fileName, Text text) {
             GeneratedFile file(fileName);
+            if constexpr (std::is_same_v<Description, PackedDescription>) {
+                if (text == Text::Unit &&
+                    d.lstMenus.size() + d.lstButtons.size() >= unitInTwoFrom) {
+                    writeUnitInTwo(file, d);
+                    file.commit();
+                    return;
+                }
+            }
             UnitBuffer buffer([&file](std::string_view piece) { file.write(piece); });
             build(text, buffer, d);
             buffer.finish();
@@ -125,12 +166,13 @@ FinishResult finish(const PluginDescription &d, const FinishTargets &targets, st
 
 FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
                              const std::function<void(const std::string &)> &onWritten) {
-    return finishStreamingOf(d, targets, onWritten);
+    return finishStreamingOf(d, targets, onWritten, 0);
 }
 
 FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
-                             const std::function<void(const std::string &)> &onWritten) {
-    return finishStreamingOf(d, targets, onWritten);
+                             const std::function<void(const std::string &)> &onWritten,
+                             std::size_t unitInTwoFrom) {
+    return finishStreamingOf(d, targets, onWritten, unitInTwoFrom);
 }
 
 FinishResult finish(const PluginDescription &d, std::string &buffer,

@@ -4,6 +4,7 @@
 #include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,12 +39,18 @@ struct FinishResult {
 FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten = {});
 
+// Units of this many menus and buttons together on are built on two threads at once.
+inline constexpr std::size_t kUnitInTwoFrom = 2000;
+
 // The same without a buffer: each file is written as its text is built and never held whole,
 // so texts of any size cost little memory. A failure leaves a file as GeneratedFile does.
+// From `unitInTwoFrom` items on, the unit is built in two parts at once, each thread writing
+// its own part of the file.
 FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
                              const std::function<void(const std::string &)> &onWritten = {});
 FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
-                             const std::function<void(const std::string &)> &onWritten = {});
+                             const std::function<void(const std::string &)> &onWritten = {},
+                             std::size_t unitInTwoFrom = kUnitInTwoFrom);
 
 // The same, to the names as typed.
 FinishResult finish(const PluginDescription &d, std::string &buffer,

@@ -165,6 +165,24 @@ void GeneratedFile::write(std::string_view bytes) {
     }
 }
 
+void GeneratedFile::writeAt(std::string_view bytes, std::size_t offset) {
+    if (fd_ < 0)
+        streamWriteError("the file is closed");
+    while (!bytes.empty()) {
+        const ssize_t written =
+            ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            streamWriteError(systemReason(errno));
+        }
+        if (written == 0)
+            streamWriteError("the system took no bytes");
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::size_t>(written);
+    }
+}
+
 void GeneratedFile::commit() {
     if (fd_ < 0)
         streamWriteError("the file is closed");

@@ -45,6 +45,9 @@ public:
     GeneratedFile &operator=(const GeneratedFile &) = delete;
 
     void write(std::string_view bytes);
+    // The bytes at an offset of the file, leaving where write() goes on as it is; write() and
+    // writeAt() may be called from two threads at once, for different parts of the file.
+    void writeAt(std::string_view bytes, std::size_t offset);
     void commit();
 
     // Whether the text goes straight into the existing file.

@@ -39,6 +39,10 @@ void UnitBuffer::reserve(std::size_t more) {
 void UnitBuffer::replace(std::string_view head) {
     if (drained_)
         throw std::logic_error("a drained buffer cannot be replaced");
+    if (counting_) {
+        counted_ = head.size();
+        return;
+    }
     size_ = 0;
     reserve(head.size());
     if (!head.empty())
@@ -48,6 +52,10 @@ void UnitBuffer::replace(std::string_view head) {
 }
 
 void UnitBuffer::add(std::string_view piece) {
+    if (counting_) {
+        counted_ += piece.size() + 2;
+        return;
+    }
     reserve(piece.size() + 2);
     char *out = bytes_.get() + size_;
     if (!piece.empty())
@@ -58,6 +66,10 @@ void UnitBuffer::add(std::string_view piece) {
 }
 
 void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
+    if (counting_) {
+        counted_ += formatInto(nullptr, 0, id, args) + 2;
+        return;
+    }
     // Nearly always the line fits in the room left; when not, its size says how much it needs.
     std::size_t size = size_ + 2 <= room_ ? formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args)
                                           : formatInto(nullptr, 0, id, args);
@@ -116,9 +128,11 @@ void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
         buffer.add(StringId::SEntrySimple, {instance, instance, d.edtClassName});
 }
 
-template <class Description> void AddImplementation(UnitBuffer &buffer, const Description &d) {
-    const std::string &className = d.edtClassName;
+namespace {
 
+// The implementation in two parts, so that large units can be built on two threads: the
+// insertions of the constructor, then the rest from the destructor on.
+template <class Description> void addInsertions(UnitBuffer &buffer, const Description &d) {
     std::string handler, indented; // reused from menu to menu
     for (const auto &menu : d.lstMenus) {
         const std::string_view name = fieldText(menu.Name);
@@ -141,7 +155,10 @@ template <class Description> void AddImplementation(UnitBuffer &buffer, const De
         buffer.add(StringId::SInsertButton,
                    {button.Name, button.Position, button.toolbarName, button.Hint, button.Name});
     buffer.add(StringId::SEndBlock);
+}
 
+template <class Description> void addDestructorOn(UnitBuffer &buffer, const Description &d) {
+    const std::string &className = d.edtClassName;
     buffer.add(StringId::SDestructorHead, {className});
     for (const auto &menu : d.lstMenus)
         buffer.add(StringId::SRemoveMenu, {fieldText(menu.Name)});
@@ -174,7 +191,17 @@ template <class Description> void AddImplementation(UnitBuffer &buffer, const De
     buffer.add(StringId::SUnitEnd);
 }
 
-template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Description &d) {
+} // namespace
+
+template <class Description> void AddImplementation(UnitBuffer &buffer, const Description &d) {
+    addInsertions(buffer, d);
+    addDestructorOn(buffer, d);
+}
+
+namespace {
+
+// What each style's unit has before its implementation.
+template <class Description> void addSimpleHead(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
     buffer.add(StringId::SClassHead, {className, ""});
@@ -185,10 +212,9 @@ template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Desc
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
     buffer.add(StringId::SConstructorSimple, {className});
-    AddImplementation(buffer, d);
 }
 
-template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
+template <class Description> void addInteractiveHead(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     const std::string &server = d.edtSharedServer;
     const std::string stem = serverStem(server);
@@ -210,10 +236,7 @@ template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const
     buffer.add(StringId::SConstructorInteractive,
                {className, stem + ":", server, stem, server, stem});
     buffer.add(StringId::SInsertClient, {stem});
-    AddImplementation(buffer, d);
 }
-
-namespace {
 
 template <class Description> void buildUnitOf(UnitBuffer &buffer, const Description &d) {
     if (d.isInteractive())
@@ -223,6 +246,28 @@ template <class Description> void buildUnitOf(UnitBuffer &buffer, const Descript
 }
 
 } // namespace
+
+template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Description &d) {
+    addSimpleHead(buffer, d);
+    AddImplementation(buffer, d);
+}
+
+template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
+    addInteractiveHead(buffer, d);
+    AddImplementation(buffer, d);
+}
+
+void buildUnitFirstPart(UnitBuffer &buffer, const PackedDescription &d) {
+    if (d.isInteractive())
+        addInteractiveHead(buffer, d);
+    else
+        addSimpleHead(buffer, d);
+    addInsertions(buffer, d);
+}
+
+void buildUnitSecondPart(UnitBuffer &buffer, const PackedDescription &d) {
+    addDestructorOn(buffer, d);
+}
 
 // Both forms of the description.
 #define HALVEX_UNIT_WRITERS(Description)                                                           \

@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t kDrainSize = 256 * 1024;
 
     UnitBuffer() = default;
+    // A buffer that keeps nothing and only counts the bytes of its text: counted().
+    struct Counting {};
+    explicit UnitBuffer(Counting) : counting_(true) {}
     // The room is taken once: grown by doubling, the text touched four times the memory, and
     // first touches of memory are dear on some machines.
     explicit UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {
@@ -43,6 +46,7 @@ public:
 
     std::string_view text() const { return {bytes_.get(), size_}; }
     std::string take() { return std::string(text()); }
+    std::size_t counted() const { return counted_; }
 
 private:
     // Room for `more` bytes after the text.
@@ -59,6 +63,8 @@ private:
     std::size_t room_ = 0;
     std::function<void(std::string_view)> drain_;
     bool drained_ = false;
+    bool counting_ = false;
+    std::size_t counted_ = 0;
 };
 
 // The six section writers shared by both builders, and the two builders, each of which replaces
@@ -78,6 +84,11 @@ template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const
 // either form of the description; the other two need no lists.
 void buildUnit(UnitBuffer &buffer, const PluginDescription &d);
 void buildUnit(UnitBuffer &buffer, const PackedDescription &d);
+// The same unit in two parts, for building it on two threads: the first part replaces the
+// buffer's content, the second follows it (up to the constructor's insertions, and from the
+// destructor on).
+void buildUnitFirstPart(UnitBuffer &buffer, const PackedDescription &d);
+void buildUnitSecondPart(UnitBuffer &buffer, const PackedDescription &d);
 void buildProject(UnitBuffer &buffer, const PluginSettings &d);
 void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d);
 

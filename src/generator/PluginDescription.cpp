@@ -1,5 +1,6 @@
 #include "generator/PluginDescription.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace halvex {
@@ -19,7 +20,19 @@ std::string fixedText(const char (&field)[kFixedTextSize]) {
 }
 
 std::string_view fieldText(std::string_view text) {
-    return cutUtf8(text.substr(0, text.find('\0')), kFixedTextSize - 1);
+    // Nearly every text is short: looked through without a call for the zero.
+    std::size_t end = text.size();
+    if (end <= 32) {
+        for (std::size_t i = 0; i < end; ++i) {
+            if (text[i] == '\0') {
+                end = i;
+                break;
+            }
+        }
+    } else {
+        end = std::min(text.find('\0'), end);
+    }
+    return cutUtf8(text.substr(0, end), kFixedTextSize - 1);
 }
 
 bool setFixedText(std::string &field, std::string_view text) {

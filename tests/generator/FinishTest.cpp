@@ -326,6 +326,40 @@ TEST_F(FinishTest, WritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
               QStringList({"Unit1.pas"}));
 }
 
+// Large units are built by two threads, each writing its part of the file: the same bytes as
+// one builder's, for both styles, with and without the optional parts, and also when the file
+// replaces an older, longer one in place (hard-linked).
+TEST_F(FinishTest, UnitBuiltInTwoPartsIsTheUnitBuiltInOne) {
+    PluginDescription interactive = test::toolsDescription();
+    for (int i = 0; i < 300; ++i) {
+        interactive.lstMenus.push_back(makeMenuDefinition(
+            "mnu" + std::to_string(i), "Item " + std::to_string(i), i, "Hint",
+            i % 3 ? "" : "mnuParent"));
+        interactive.lstButtons.push_back(
+            {"Bar " + std::to_string(i % 4), "btn" + std::to_string(i), -i, "Button hint"});
+    }
+    PluginDescription simple = interactive;
+    simple.style = PluginStyle::Simple;
+    PluginDescription bare = interactive;
+    bare.cgbName = bare.cgbVersion = false;
+    PluginDescription empty = test::toolsDescription();
+    empty.lstMenus.clear();
+    empty.lstButtons.clear();
+    const std::pair<const char *, const PluginDescription *> cases[] = {
+        {"interactive", &interactive}, {"simple", &simple}, {"no name or version", &bare},
+        {"no items", &empty}};
+    for (const auto &[name, d] : cases) {
+        SCOPED_TRACE(name);
+        const FinishTargets targets{path("Unit.pas"), path("Project.dpr"), path("Shared.pas")};
+        writeFile(targets.unitFile, std::string(500000, 'o'));
+        ::unlink(path("Linked.pas").c_str());
+        ASSERT_EQ(::link(targets.unitFile.c_str(), path("Linked.pas").c_str()), 0);
+        EXPECT_TRUE(finishStreaming(packed(*d), targets, {}, 0).checked);
+        EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(*d)) << "the unit differs";
+        EXPECT_TRUE(readFile(path("Linked.pas")) == buildUnitText(*d)) << "not written in place";
+    }
+}
+
 // A write that fails part-way: a child process limits the size of the files it may write, so
 // the file cannot take the whole text. Returns what the child saw: 0 "Stream write error" with
 // the system's reason, 1 no error, 2 another message, 3 no limit, -1 a signal.
@@ -342,6 +376,37 @@ int writeUnderSizeLimit(const std::string &name, const std::string &text) {
         }
         return 1;
     });
+}
+
+// Either thread of a unit built in two may be the one that fails.
+TEST_F(FinishTest, UnitInTwoPartsFailingPartWayKeepsTheOldFile) {
+    PluginDescription d = test::toolsDescription();
+    for (int i = 0; i < 400; ++i)
+        d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
+    const std::string name = path("Unit1.pas");
+    const std::string old(20000, 'o');
+    writeFile(name, old);
+    const std::size_t unitSize = buildUnitText(d).size();
+    // Below the first part's end, the first thread fails; above it, only the second.
+    for (const rlim_t size : {rlim_t{4096}, static_cast<rlim_t>(unitSize - 100)}) {
+        SCOPED_TRACE(size);
+        const int status = inChild(false, [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size, size};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 3;
+            try {
+                finishStreaming(packed(d), {name, path("P.dpr"), path("S.pas")}, {}, 0);
+            } catch (const FileWriteError &e) {
+                return std::string(e.what()) == "Stream write error" && !e.reason().empty() ? 0
+                                                                                            : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(status, 0) << "1: no error, 2: another message, 3: no limit";
+        EXPECT_TRUE(readFile(name) == old) << "the old file was changed";
+        EXPECT_EQ(entries(), QStringList({"Unit1.pas"}));
+    }
 }
 
 TEST_F(FinishTest, WriteFailingPartWayKeepsTheOldFile) {
