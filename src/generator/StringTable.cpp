@@ -282,16 +282,20 @@ void appendPieces(std::string &out, const std::vector<Piece> &pieces,
     }
 }
 
-// Every template of the table cut once, so that the units' many lines are not scanned for
-// placeholders line by line.
+// Every template of the table cut once, when the program starts, so that the units' many
+// lines are not scanned for placeholders line by line (nor a first-use guard checked). Nothing
+// formats a template while the program's statics are made.
+std::vector<std::vector<Piece>> cutTemplates() {
+    std::vector<std::vector<Piece>> all;
+    for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i)
+        all.push_back(split(loadString(static_cast<StringId>(i))));
+    return all;
+}
+
+const std::vector<std::vector<Piece>> kTemplates = cutTemplates();
+
 const std::vector<Piece> &piecesOf(StringId id) {
-    static const std::vector<std::vector<Piece>> kTable = [] {
-        std::vector<std::vector<Piece>> all;
-        for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i)
-            all.push_back(split(loadString(static_cast<StringId>(i))));
-        return all;
-    }();
-    return kTable[static_cast<std::size_t>(id)];
+    return kTemplates[static_cast<std::size_t>(id)];
 }
 
 } // namespace
