@@ -1051,6 +1051,16 @@ public:
         }
     }
 
+    // For answers known to be large: the chunk's room and the parser's taken at once, instead
+    // of grown to them (all memory grown into is memory touched for the first time, which is
+    // dear on some machines).
+    void expectLarge() {
+        if (dataRoom() < chunkSize_)
+            grow(chunkSize_);
+        if (parser_.allocate(kPrefix.size() + chunkSize_ + kSuffix.size()) != simdjson::SUCCESS)
+            return; // the parser takes its room when it parses, as it does unasked
+    }
+
     // After read() stopped at the limit: lifts it, the comma there left out.
     void readPastLimit() {
         atLimit_ = false;
@@ -1392,6 +1402,7 @@ std::optional<PackedDescription> readFileInTwo(int fd, std::size_t size,
                 FileRange rest(fd, middle->comma + 1, FileRange::kNoLimit);
                 FastAnswers answers(rest, cap - std::min(cap, middle->comma + 1), kFastChunkSize,
                                     later, nullptr, true);
+                answers.expectLarge();
                 laterRead = answers.read() == FastAnswers::Outcome::Read && foundLater.empty() &&
                             !later.positionFromPlace();
             } catch (const std::exception &) {
@@ -1400,6 +1411,7 @@ std::optional<PackedDescription> readFileInTwo(int fd, std::size_t size,
         });
         FileRange first(fd, 0, middle->comma);
         FastAnswers answers(first, cap, kFastChunkSize, handler, &first);
+        answers.expectLarge();
         outcome = answers.read();
         laterPart.join();
         if (outcome == FastAnswers::Outcome::Stopped) {
