@@ -7,10 +7,10 @@
 #include "app/CliAnswers.h"
 
 #include <cstdio>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {

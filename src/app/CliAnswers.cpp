@@ -13,13 +13,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
-
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 #include <simdjson.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace halvex {
 
@@ -269,8 +268,9 @@ std::optional<std::size_t> findKey(const std::string_view (&keys)[N], std::strin
     for (std::size_t i = 0; i < N; ++i) {
         if (keys[i].size() != key.size() || key.empty() || keys[i][0] != key[0])
             continue;
-        if (key.size() >= 4 && key.size() <= 8 ? sameShortText(keys[i].data(), key.data(), key.size())
-                                               : keys[i] == key)
+        if (key.size() >= 4 && key.size() <= 8
+                ? sameShortText(keys[i].data(), key.data(), key.size())
+                : keys[i] == key)
             return i;
     }
     return std::nullopt;
@@ -809,10 +809,9 @@ private:
         if (shownName.size() < name.size())
             shownName += "...";
         warnings_.push_back("warning: " + source_ + ": menu " + itemPath() +
-                            (name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " +
-                            fieldName + " is " + std::to_string(text.size()) +
-                            " bytes long, cut to " + std::to_string(kept) +
-                            " bytes (a menu text holds at most 255)");
+                            (name.empty() ? "" : " " + jsonQuoted(shownName)) + ": " + fieldName +
+                            " is " + std::to_string(text.size()) + " bytes long, cut to " +
+                            std::to_string(kept) + " bytes (a menu text holds at most 255)");
         item.text = text.substr(0, kept);
     }
 
@@ -900,7 +899,6 @@ std::string describeSyntaxError(rapidjson::ParseErrorCode code, const AnswersStr
         what += ", found the end of the answers";
     return what;
 }
-
 
 // A JSON number the answers may hold in the fast reading, read: a plain integer of at most 18
 // digits, as the wizard writes them. Anything else (a fraction, an exponent) is left to the
@@ -1157,9 +1155,9 @@ private:
             std::memcpy(data() + size, kSuffix.data(), kSuffix.size());
             length += kSuffix.size();
         }
-        const Walk walked =
-            walkDocument(simdjson::padded_string_view(start, length, room_ - (start - bytes_.get())),
-                         resumed, continued);
+        const Walk walked = walkDocument(
+            simdjson::padded_string_view(start, length, room_ - (start - bytes_.get())), resumed,
+            continued);
         if (continued)
             std::memcpy(data() + size, kept, kSuffix.size());
         return walked;
@@ -1234,8 +1232,7 @@ private:
                 if (member.unescaped_key().get(key) ||
                     !handler_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()),
                                   false) ||
-                    member.value().get(value) || value.type().get(type) ||
-                    !walkScalar(value, type))
+                    member.value().get(value) || value.type().get(type) || !walkScalar(value, type))
                     return false;
             }
             if (!handler_.EndObject(0))
@@ -1279,7 +1276,7 @@ private:
     simdjson::ondemand::parser parser_;
     std::unique_ptr<char[]> bytes_; // the prefix's room, the chunk, the parser's padding
     std::size_t room_ = 0;
-    std::size_t have_ = 0;  // bytes of the chunk read
+    std::size_t have_ = 0; // bytes of the chunk read
     std::size_t wanted_ = chunkSize_;
     std::size_t total_ = 0; // bytes read in all
     bool ended_ = false;
@@ -1347,7 +1344,8 @@ std::optional<Middle> middleOf(int fd, std::size_t size) {
     if (got <= 0)
         return std::nullopt;
     window.resize(static_cast<std::size_t>(got));
-    for (std::size_t at = window.find('}'); at != std::string::npos; at = window.find('}', at + 1)) {
+    for (std::size_t at = window.find('}'); at != std::string::npos;
+         at = window.find('}', at + 1)) {
         std::size_t i = at + 1;
         while (i < window.size() && FastAnswers::blank(window[i]))
             ++i;
@@ -1382,8 +1380,8 @@ std::optional<Middle> middleOf(int fd, std::size_t size) {
 // a warning that names the item). Otherwise the earlier part's reading simply goes on.
 std::optional<PackedDescription> readFileInTwo(int fd, std::size_t size,
                                                const std::string &sourceName,
-                                               std::vector<std::string> &warnings,
-                                               std::size_t cap, bool &joined) {
+                                               std::vector<std::string> &warnings, std::size_t cap,
+                                               bool &joined) {
     const std::optional<Middle> middle = middleOf(fd, size);
     if (!middle) {
         FileRange whole(fd, 0, FileRange::kNoLimit);

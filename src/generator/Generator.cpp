@@ -25,9 +25,7 @@ std::string serverStem(std::string_view serverClass) {
     return std::string(dropFirstCharacters(serverClass, 1));
 }
 
-void UnitBuffer::reserve(std::size_t more) {
-    if (room_ - size_ >= more)
-        return;
+void UnitBuffer::grow(std::size_t more) {
     const std::size_t room = std::max(size_ + more, 2 * room_);
     std::unique_ptr<char[]> bytes(new char[room]);
     if (size_ > 0)
@@ -71,8 +69,9 @@ void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
         return;
     }
     // Nearly always the line fits in the room left; when not, its size says how much it needs.
-    std::size_t size = size_ + 2 <= room_ ? formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args)
-                                          : formatInto(nullptr, 0, id, args);
+    std::size_t size = size_ + 2 <= room_
+                           ? formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args)
+                           : formatInto(nullptr, 0, id, args);
     if (size_ + size + 2 > room_) {
         reserve(size + 2);
         size = formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args);
@@ -100,32 +99,32 @@ void UnitBuffer::drainAll() {
 
 template <class Description> void AddMenuFields(UnitBuffer &buffer, const Description &d) {
     for (const auto &menu : d.lstMenus)
-        buffer.add(StringId::SMenuField, {fieldText(menu.Name)});
+        buffer.add<StringId::SMenuField>(fieldText(menu.Name));
 }
 
 template <class Description> void AddButtonFields(UnitBuffer &buffer, const Description &d) {
     for (const auto &button : d.lstButtons)
-        buffer.add(StringId::SButtonField, {button.Name});
+        buffer.add<StringId::SButtonField>(button.Name);
 }
 
 template <class Description> void AddMenuClickDecls(UnitBuffer &buffer, const Description &d) {
     for (const auto &menu : d.lstMenus)
-        buffer.add(StringId::SMenuClickDecl, {fieldText(menu.Name)});
+        buffer.add<StringId::SMenuClickDecl>(fieldText(menu.Name));
 }
 
 template <class Description> void AddButtonClickDecls(UnitBuffer &buffer, const Description &d) {
     for (const auto &button : d.lstButtons)
-        buffer.add(StringId::SButtonClickDecl, {button.Name});
+        buffer.add<StringId::SButtonClickDecl>(button.Name);
 }
 
 void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
-    buffer.add(StringId::SInterfaceTail, {instance, d.edtClassName});
+    buffer.add<StringId::SInterfaceTail>(instance, d.edtClassName);
     if (d.isInteractive())
-        buffer.add(StringId::SEntryInteractive,
-                   {instance, instance, d.edtClassName, d.edtSharedServer});
+        buffer.add<StringId::SEntryInteractive>(instance, instance, d.edtClassName,
+                                                d.edtSharedServer);
     else
-        buffer.add(StringId::SEntrySimple, {instance, instance, d.edtClassName});
+        buffer.add<StringId::SEntrySimple>(instance, instance, d.edtClassName);
 }
 
 namespace {
@@ -140,55 +139,55 @@ template <class Description> void addInsertions(UnitBuffer &buffer, const Descri
         const std::string_view caption = fieldText(menu.Caption);
         handler.assign(name).append("MenuClick");
         if (parent.empty()) {
-            buffer.add(StringId::SInsertMenu, {name, menu.Position, "nil", caption, handler});
+            buffer.add<StringId::SInsertMenu>(name, menu.Position, "nil", caption, handler);
         } else {
             // The insertion stands under the generated "if", two spaces deeper.
             indented.assign("  ").append(name);
-            buffer.add(StringId::SFindParentMenu, {parent});
-            buffer.add(StringId::SInsertMenu, {indented, menu.Position, parent, caption, handler});
+            buffer.add<StringId::SFindParentMenu>(parent);
+            buffer.add<StringId::SInsertMenu>(indented, menu.Position, parent, caption, handler);
         }
-        buffer.add(StringId::SSetMenuHint, {name, fieldText(menu.Hint)});
+        buffer.add<StringId::SSetMenuHint>(name, fieldText(menu.Hint));
     }
     buffer.add("");
 
     for (const auto &button : d.lstButtons)
-        buffer.add(StringId::SInsertButton,
-                   {button.Name, button.Position, button.toolbarName, button.Hint, button.Name});
-    buffer.add(StringId::SEndBlock);
+        buffer.add<StringId::SInsertButton>(button.Name, button.Position, button.toolbarName,
+                                            button.Hint, button.Name);
+    buffer.add<StringId::SEndBlock>();
 }
 
 template <class Description> void addDestructorOn(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
-    buffer.add(StringId::SDestructorHead, {className});
+    buffer.add<StringId::SDestructorHead>(className);
     for (const auto &menu : d.lstMenus)
-        buffer.add(StringId::SRemoveMenu, {fieldText(menu.Name)});
+        buffer.add<StringId::SRemoveMenu>(fieldText(menu.Name));
     for (const auto &button : d.lstButtons)
-        buffer.add(StringId::SRemoveButton, {button.Name});
+        buffer.add<StringId::SRemoveButton>(button.Name);
     if (d.isInteractive()) {
-        buffer.add(StringId::SRemoveClient, {serverStem(d.edtSharedServer)});
-        buffer.add(StringId::SEndBlock);
+        buffer.add<StringId::SRemoveClient>(serverStem(d.edtSharedServer));
+        buffer.add<StringId::SEndBlock>();
         if (d.cgbName) {
-            buffer.add(StringId::SGetNameBody, {className, d.edtPluginName});
-            buffer.add(StringId::SEndBlock);
+            buffer.add<StringId::SGetNameBody>(className, d.edtPluginName);
+            buffer.add<StringId::SEndBlock>();
         }
         if (d.cgbVersion) {
-            buffer.add(StringId::SGetVersionBody, {className, d.SpinEdit3});
-            buffer.add(StringId::SEndBlock);
+            buffer.add<StringId::SGetVersionBody>(className, d.SpinEdit3);
+            buffer.add<StringId::SEndBlock>();
         }
     } else {
-        buffer.add(StringId::SEndBlock);
+        buffer.add<StringId::SEndBlock>();
     }
 
     for (const auto &menu : d.lstMenus) {
-        buffer.add(StringId::SMenuClickBody, {className, fieldText(menu.Name)});
+        buffer.add<StringId::SMenuClickBody>(className, fieldText(menu.Name));
         buffer.add("");
     }
     for (const auto &button : d.lstButtons) {
-        buffer.add(StringId::SButtonClickBody, {className, button.Name});
+        buffer.add<StringId::SButtonClickBody>(className, button.Name);
         buffer.add("");
     }
     buffer.add("");
-    buffer.add(StringId::SUnitEnd);
+    buffer.add<StringId::SUnitEnd>();
 }
 
 } // namespace
@@ -204,14 +203,14 @@ namespace {
 template <class Description> void addSimpleHead(UnitBuffer &buffer, const Description &d) {
     const std::string &className = d.edtClassName;
     buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
-    buffer.add(StringId::SClassHead, {className, ""});
+    buffer.add<StringId::SClassHead>(className, "");
     AddMenuFields(buffer, d);
     AddButtonFields(buffer, d);
-    buffer.add(StringId::SPublicSimple);
+    buffer.add<StringId::SPublicSimple>();
     AddMenuClickDecls(buffer, d);
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
-    buffer.add(StringId::SConstructorSimple, {className});
+    buffer.add<StringId::SConstructorSimple>(className);
 }
 
 template <class Description> void addInteractiveHead(UnitBuffer &buffer, const Description &d) {
@@ -221,21 +220,21 @@ template <class Description> void addInteractiveHead(UnitBuffer &buffer, const D
     // The shared unit gets a line of its own ahead of HalvexButton.
     buffer.replace(formatString(
         StringId::SUnitHead, {moduleName(d.edtFileName), moduleName(d.edtSharedUnit) + ",\r\n  "}));
-    buffer.add(StringId::SClassHead, {className, "(" + d.edtSharedClientClass + ")"});
-    buffer.add(StringId::SServerField, {stem, server});
+    buffer.add<StringId::SClassHead>(className, "(" + d.edtSharedClientClass + ")");
+    buffer.add<StringId::SServerField>(stem, server);
     AddMenuFields(buffer, d);
     AddButtonFields(buffer, d);
-    buffer.add(StringId::SPublicInteractive, {stem, server});
+    buffer.add<StringId::SPublicInteractive>(stem, server);
     if (d.cgbName)
-        buffer.add(StringId::SGetNameDecl);
+        buffer.add<StringId::SGetNameDecl>();
     if (d.cgbVersion)
-        buffer.add(StringId::SGetVersionDecl);
+        buffer.add<StringId::SGetVersionDecl>();
     AddMenuClickDecls(buffer, d);
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
-    buffer.add(StringId::SConstructorInteractive,
-               {className, stem + ":", server, stem, server, stem});
-    buffer.add(StringId::SInsertClient, {stem});
+    buffer.add<StringId::SConstructorInteractive>(className, stem + ":", server, stem, server,
+                                                  stem);
+    buffer.add<StringId::SInsertClient>(stem);
 }
 
 template <class Description> void buildUnitOf(UnitBuffer &buffer, const Description &d) {
@@ -300,11 +299,11 @@ void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d) {
     buffer.replace(
         formatString(StringId::SSharedHead, {moduleName(d.edtSharedUnit), d.edtSharedClientClass}));
     if (d.cgbName)
-        buffer.add(StringId::SSharedGetName);
+        buffer.add<StringId::SSharedGetName>();
     if (d.cgbVersion)
-        buffer.add(StringId::SSharedGetVersion);
-    buffer.add(StringId::SSharedTail,
-               {d.edtSharedServer, d.edtSharedClientClass, d.edtSharedClientClass});
+        buffer.add<StringId::SSharedGetVersion>();
+    buffer.add<StringId::SSharedTail>(d.edtSharedServer, d.edtSharedClientClass,
+                                      d.edtSharedClientClass);
 }
 
 namespace {

@@ -4,10 +4,16 @@
 #include "generator/PluginDescription.h"
 #include "generator/StringTable.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace halvex {
 
@@ -20,6 +26,104 @@ std::string moduleName(std::string_view fileName);
 std::string instanceVariableName(std::string_view className);
 // The server class name without its first character.
 std::string serverStem(std::string_view serverClass);
+
+namespace detail {
+
+// A template of the table cut at its placeholders when compiling: the slices of its text
+// before each placeholder and after the last, and the kind each placeholder takes ('s' a text,
+// 'd' a whole number; '\0' after the last slice). "%" before anything else is plain text.
+struct TemplateSlice {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    char placeholder = '\0';
+};
+
+constexpr bool isPlaceholder(std::string_view text, std::size_t at) {
+    return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd');
+}
+
+constexpr std::size_t placeholderCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isPlaceholder(text, i)) {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
+
+template <std::size_t N>
+constexpr std::array<TemplateSlice, N> templateSlices(std::string_view text) {
+    std::array<TemplateSlice, N> slices{};
+    std::size_t copied = 0, n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isPlaceholder(text, i)) {
+            slices[n++] = {copied, i - copied, text[i + 1]};
+            copied = i + 2;
+            ++i;
+        }
+    }
+    slices[n] = {copied, text.size() - copied, '\0'};
+    return slices;
+}
+
+template <StringId Id> struct CompiledTemplate {
+    static constexpr std::string_view text = loadString(Id);
+    static constexpr std::size_t placeholders = placeholderCount(text);
+    static constexpr std::array<TemplateSlice, placeholders + 1> slices =
+        templateSlices<placeholders + 1>(text);
+    static constexpr std::size_t fixedSize = [] {
+        std::size_t size = 0;
+        for (const TemplateSlice &slice : slices)
+            size += slice.size;
+        return size;
+    }();
+};
+
+template <class Arg> constexpr bool isNumberArgument = std::is_integral_v<Arg>;
+
+template <class Template, class... Args, std::size_t... I>
+constexpr bool argumentsFit(std::index_sequence<I...>) {
+    return ((isNumberArgument<Args> == (Template::slices[I].placeholder == 'd')) && ...);
+}
+
+inline std::size_t argumentSize(std::string_view text) {
+    return text.size();
+}
+inline std::size_t argumentSize(std::int64_t number) {
+    char digits[20];
+    return static_cast<std::size_t>(std::to_chars(digits, digits + 20, number).ptr - digits);
+}
+// Room for an argument before it is written: a number's digits are counted as they are written.
+inline std::size_t argumentRoom(std::string_view text) {
+    return text.size();
+}
+inline std::size_t argumentRoom(std::int64_t) {
+    return 20;
+}
+
+inline char *writeArgument(char *out, std::string_view text) {
+    copyShort(out, text.data(), text.size());
+    return out + text.size();
+}
+inline char *writeArgument(char *out, std::int64_t number) {
+    return std::to_chars(out, out + 20, number).ptr;
+}
+
+template <class Template, std::size_t I> char *writeSlice(char *out) {
+    constexpr TemplateSlice slice = Template::slices[I];
+    std::memcpy(out, Template::text.data() + slice.offset, slice.size);
+    return out + slice.size;
+}
+
+template <class Template, class... Args, std::size_t... I>
+char *writeTemplate(char *out, std::index_sequence<I...>, const Args &...args) {
+    ((out = writeSlice<Template, I>(out), out = writeArgument(out, args)), ...);
+    return writeSlice<Template, sizeof...(I)>(out);
+}
+
+} // namespace detail
 
 // The unit text buffer: the first piece replaces it, every later piece is followed by CR LF.
 // Given a drain, it hands the text on in pieces of about kDrainSize bytes as it grows instead
@@ -42,6 +146,25 @@ public:
     void add(std::string_view piece);
     // A template with its placeholders filled, as a piece.
     void add(StringId id, std::initializer_list<FormatArg> args = {});
+    // The same, the template cut at its placeholders when compiling, which also checks that
+    // each has an argument of its kind (a whole number for "%d", a text for "%s").
+    template <StringId Id, class... Args> void add(const Args &...args) {
+        using Template = detail::CompiledTemplate<Id>;
+        static_assert(sizeof...(Args) == Template::placeholders,
+                      "an argument for each placeholder");
+        static_assert(detail::argumentsFit<Template, Args...>(std::index_sequence_for<Args...>{}),
+                      "a whole number for each %d, a text for each %s");
+        if (counting_) {
+            counted_ += Template::fixedSize + 2 + (detail::argumentSize(args) + ... + 0);
+            return;
+        }
+        reserve(Template::fixedSize + 2 + (detail::argumentRoom(args) + ... + 0));
+        char *out = detail::writeTemplate<Template>(bytes_.get() + size_,
+                                                    std::index_sequence_for<Args...>{}, args...);
+        std::memcpy(out, "\r\n", 2);
+        size_ = static_cast<std::size_t>(out + 2 - bytes_.get());
+        drainWhenFull();
+    }
     void finish();
 
     std::string_view text() const { return {bytes_.get(), size_}; }
@@ -50,7 +173,11 @@ public:
 
 private:
     // Room for `more` bytes after the text.
-    void reserve(std::size_t more);
+    void reserve(std::size_t more) {
+        if (room_ - size_ < more)
+            grow(more);
+    }
+    void grow(std::size_t more);
     void drainWhenFull() {
         if (drain_ && size_ >= kDrainSize)
             drainAll();

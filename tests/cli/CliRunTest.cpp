@@ -604,8 +604,9 @@ TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
                 if (way != Way::Careful) {
                     const int fd = ::open(path.c_str(), O_RDONLY);
                     const FdSource closer(fd, true);
-                    result = answersJson(unpacked(readAnswersFile(
-                        fd, path, warnings, kAnswersCap, way == Way::FileInTwo ? 0 : kTwoPartsFrom)));
+                    result = answersJson(
+                        unpacked(readAnswersFile(fd, path, warnings, kAnswersCap,
+                                                 way == Way::FileInTwo ? 0 : kTwoPartsFrom)));
                 } else {
                     MemorySource source(input, 4096);
                     result = answersJson(unpacked(readAnswers(source, path, warnings)));

@@ -332,9 +332,9 @@ TEST_F(FinishTest, WritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
 TEST_F(FinishTest, UnitBuiltInTwoPartsIsTheUnitBuiltInOne) {
     PluginDescription interactive = test::toolsDescription();
     for (int i = 0; i < 300; ++i) {
-        interactive.lstMenus.push_back(makeMenuDefinition(
-            "mnu" + std::to_string(i), "Item " + std::to_string(i), i, "Hint",
-            i % 3 ? "" : "mnuParent"));
+        interactive.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i),
+                                                          "Item " + std::to_string(i), i, "Hint",
+                                                          i % 3 ? "" : "mnuParent"));
         interactive.lstButtons.push_back(
             {"Bar " + std::to_string(i % 4), "btn" + std::to_string(i), -i, "Button hint"});
     }
@@ -346,7 +346,9 @@ TEST_F(FinishTest, UnitBuiltInTwoPartsIsTheUnitBuiltInOne) {
     empty.lstMenus.clear();
     empty.lstButtons.clear();
     const std::pair<const char *, const PluginDescription *> cases[] = {
-        {"interactive", &interactive}, {"simple", &simple}, {"no name or version", &bare},
+        {"interactive", &interactive},
+        {"simple", &simple},
+        {"no name or version", &bare},
         {"no items", &empty}};
     for (const auto &[name, d] : cases) {
         SCOPED_TRACE(name);
@@ -398,8 +400,7 @@ TEST_F(FinishTest, UnitInTwoPartsFailingPartWayKeepsTheOldFile) {
             try {
                 finishStreaming(packed(d), {name, path("P.dpr"), path("S.pas")}, {}, 0);
             } catch (const FileWriteError &e) {
-                return std::string(e.what()) == "Stream write error" && !e.reason().empty() ? 0
-                                                                                            : 2;
+                return std::string(e.what()) == "Stream write error" && !e.reason().empty() ? 0 : 2;
             }
             return 1;
         });
