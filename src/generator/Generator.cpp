@@ -63,24 +63,6 @@ void UnitBuffer::add(std::string_view piece) {
     drainWhenFull();
 }
 
-void UnitBuffer::add(StringId id, std::initializer_list<FormatArg> args) {
-    if (counting_) {
-        counted_ += formatInto(nullptr, 0, id, args) + 2;
-        return;
-    }
-    // Nearly always the line fits in the room left; when not, its size says how much it needs.
-    std::size_t size = size_ + 2 <= room_
-                           ? formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args)
-                           : formatInto(nullptr, 0, id, args);
-    if (size_ + size + 2 > room_) {
-        reserve(size + 2);
-        size = formatInto(bytes_.get() + size_, room_ - size_ - 2, id, args);
-    }
-    std::memcpy(bytes_.get() + size_ + size, "\r\n", 2);
-    size_ += size + 2;
-    drainWhenFull();
-}
-
 void UnitBuffer::finish() {
     if (drain_)
         drainAll();

@@ -29,6 +29,30 @@ std::string serverStem(std::string_view serverClass);
 
 namespace detail {
 
+// Copies a short text without a call: the generated units are millions of short pieces. Two
+// loads that may overlap cover every size from 4 to 16 bytes without reading or writing past
+// either end.
+inline void copyShort(char *to, const char *from, std::size_t size) {
+    if (size > 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            to[i] = from[i];
+    }
+}
+
 // A template of the table cut at its placeholders when compiling: the slices of its text
 // before each placeholder and after the last, and the kind each placeholder takes ('s' a text,
 // 'd' a whole number; '\0' after the last slice). "%" before anything else is plain text.
@@ -144,10 +168,9 @@ public:
 
     void replace(std::string_view head);
     void add(std::string_view piece);
-    // A template with its placeholders filled, as a piece.
-    void add(StringId id, std::initializer_list<FormatArg> args = {});
-    // The same, the template cut at its placeholders when compiling, which also checks that
-    // each has an argument of its kind (a whole number for "%d", a text for "%s").
+    // A template with its placeholders filled, as a piece. The template is cut at its
+    // placeholders when compiling, which also checks that each has an argument of its kind (a
+    // whole number for "%d", a text for "%s").
     template <StringId Id, class... Args> void add(const Args &...args) {
         using Template = detail::CompiledTemplate<Id>;
         static_assert(sizeof...(Args) == Template::placeholders,

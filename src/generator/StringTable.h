@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -337,39 +335,6 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
 void appendFormatted(std::string &out, std::string_view pattern,
                      std::initializer_list<FormatArg> args);
 void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args);
-
-namespace detail {
-
-// Copies a short text without a call: the generated units are millions of short pieces. Two
-// loads that may overlap cover every size from 4 to 16 bytes without reading or writing past
-// either end.
-inline void copyShort(char *to, const char *from, std::size_t size) {
-    if (size > 16) {
-        std::memcpy(to, from, size);
-    } else if (size >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
-    } else if (size >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < size; ++i)
-            to[i] = from[i];
-    }
-}
-
-} // namespace detail
-
-// A template of the table with its placeholders filled, written at `out` when it fits in
-// `room` bytes; the size of the text either way (written only when it is at most `room`).
-std::size_t formatInto(char *out, std::size_t room, StringId id,
-                       std::initializer_list<FormatArg> args);
 
 // loadString and formatText in one.
 std::string formatString(StringId id, std::initializer_list<FormatArg> args);
