@@ -93,23 +93,23 @@ constexpr std::array<TemplateSlice, N> templateSlices(std::string_view text) {
 }
 
 template <StringId Id> struct CompiledTemplate {
-    static constexpr std::string_view text = loadString(Id);
-    static constexpr std::size_t placeholders = placeholderCount(text);
-    static constexpr std::array<TemplateSlice, placeholders + 1> slices =
-        templateSlices<placeholders + 1>(text);
-    static constexpr std::size_t fixedSize = [] {
+    static constexpr std::string_view kText = loadString(Id);
+    static constexpr std::size_t kPlaceholders = placeholderCount(kText);
+    static constexpr std::array<TemplateSlice, kPlaceholders + 1> kSlices =
+        templateSlices<kPlaceholders + 1>(kText);
+    static constexpr std::size_t kFixedSize = [] {
         std::size_t size = 0;
-        for (const TemplateSlice &slice : slices)
+        for (const TemplateSlice &slice : kSlices)
             size += slice.size;
         return size;
     }();
 };
 
-template <class Arg> constexpr bool isNumberArgument = std::is_integral_v<Arg>;
+template <class Arg> constexpr bool kIsNumberArgument = std::is_integral_v<Arg>;
 
 template <class Template, class... Args, std::size_t... I>
 constexpr bool argumentsFit(std::index_sequence<I...>) {
-    return ((isNumberArgument<Args> == (Template::slices[I].placeholder == 'd')) && ...);
+    return ((kIsNumberArgument<Args> == (Template::kSlices[I].placeholder == 'd')) && ...);
 }
 
 inline std::size_t argumentSize(std::string_view text) {
@@ -136,9 +136,9 @@ inline char *writeArgument(char *out, std::int64_t number) {
 }
 
 template <class Template, std::size_t I> char *writeSlice(char *out) {
-    constexpr TemplateSlice slice = Template::slices[I];
-    std::memcpy(out, Template::text.data() + slice.offset, slice.size);
-    return out + slice.size;
+    constexpr TemplateSlice kSlice = Template::kSlices[I];
+    std::memcpy(out, Template::kText.data() + kSlice.offset, kSlice.size);
+    return out + kSlice.size;
 }
 
 template <class Template, class... Args, std::size_t... I>
@@ -173,15 +173,15 @@ public:
     // whole number for "%d", a text for "%s").
     template <StringId Id, class... Args> void add(const Args &...args) {
         using Template = detail::CompiledTemplate<Id>;
-        static_assert(sizeof...(Args) == Template::placeholders,
+        static_assert(sizeof...(Args) == Template::kPlaceholders,
                       "an argument for each placeholder");
         static_assert(detail::argumentsFit<Template, Args...>(std::index_sequence_for<Args...>{}),
                       "a whole number for each %d, a text for each %s");
         if (counting_) {
-            counted_ += Template::fixedSize + 2 + (detail::argumentSize(args) + ... + 0);
+            counted_ += Template::kFixedSize + 2 + (detail::argumentSize(args) + ... + 0);
             return;
         }
-        reserve(Template::fixedSize + 2 + (detail::argumentRoom(args) + ... + 0));
+        reserve(Template::kFixedSize + 2 + (detail::argumentRoom(args) + ... + 0));
         char *out = detail::writeTemplate<Template>(bytes_.get() + size_,
                                                     std::index_sequence_for<Args...>{}, args...);
         std::memcpy(out, "\r\n", 2);
