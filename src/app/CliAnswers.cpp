@@ -962,10 +962,10 @@ private:
 // items of a list ("}" "," "{", blanks allowed) and read as a document of its own: one that
 // goes on from the chunk before starts with {"":[ and one that the next chunk goes on ends
 // with ]}; the walk leaves those out of what the handler sees, so the handler reads the whole
-// answers as one. A cut that was not between items (the "}" inside a string) makes a chunk
-// that is not JSON or a handler that is not between items, and the reading declines.
-// It declines on anything it does not take for certain: the careful reader then reads the
-// answers again, from the start, and says what is wrong.
+// answers as one. A cut inside a string (a text holding "},{") leaves that string open, which
+// the parser finds before anything of the chunk reaches the handler, and an earlier cut is
+// tried. The reading declines on anything it does not take for certain: the careful reader
+// then reads the answers again, from the start, and says what is wrong.
 class FastAnswers {
 public:
     enum class Outcome { Read, Stopped, Declined };
