@@ -21,8 +21,12 @@ prints, each as the median of R runs taken in turn with their yardstick:
   - the wizard's first frame against a bare Qt dialog's, and, to show what of the difference
     is Qt's font start-up that any dialog with text pays, against a dialog with one label.
 
-The machine may be shared, so every figure is a median of runs paired with their yardstick,
-and CPU time is printed beside wall time.
+The machine may be shared, so every figure is taken from runs paired with their yardstick, and
+CPU time is printed beside wall time. The generator's figures are medians. The first frames are
+the best of their runs: on a shared machine a start-up of a few tens of milliseconds falls into
+one of two levels some ten milliseconds apart, and the median of eleven runs took the wizard's
+and the dialog's from different levels often enough to move the ratio between 1.15x and 1.5x;
+noise only adds, so the best run is the start-up's own cost. Their medians are printed too.
 """
 
 import argparse
@@ -137,11 +141,13 @@ def main():
         if not env.get("DISPLAY") and not env.get("WAYLAND_DISPLAY"):
             env["QT_QPA_PLATFORM"] = "offscreen"
         frames = {"wizard": [], "bare": [], "label": []}
-        for _ in range(max(options.runs, 11)):
+        for _ in range(max(options.runs, 15)):
             for kind in frames:
                 frames[kind].append(run([str(first_frame), kind], env)[0])
-        frame = median(frames["wizard"]) / median(frames["bare"])
-        frame_label = median(frames["wizard"]) / median(frames["label"])
+        best = {kind: min(times) for kind, times in frames.items()}
+        frame = best["wizard"] / best["bare"]
+        frame_label = best["wizard"] / best["label"]
+        frame_median = median(frames["wizard"]) / median(frames["bare"])
 
         mib = 1024 * 1024
         print(f"{large} menus and {large} buttons, Interactive with the shared unit: "
@@ -153,9 +159,8 @@ def main():
         print(f"  generator, replacing      {rep_wall:7.3f} s wall {rep_cpu:7.3f} s CPU")
         print(f"  cp of the written files   {cp_wall:7.3f} s wall {cp_cpu:7.3f} s CPU")
         print(f"  {small} items               {median(times[small]):7.3f} s wall")
-        print(f"  first frame: wizard {median(frames['wizard']):.3f} s, "
-              f"bare dialog {median(frames['bare']):.3f} s, "
-              f"dialog with one label {median(frames['label']):.3f} s")
+        print(f"  first frame, best of {len(frames['wizard'])}: wizard {best['wizard']:.3f} s, "
+              f"bare dialog {best['bare']:.3f} s, dialog with one label {best['label']:.3f} s")
         print()
         rows = [
             ("time against cp (wall)", gen_wall / cp_wall, 3.0),
@@ -171,6 +176,7 @@ def main():
               f"{gen_cpu / cp_cpu if cp_cpu else float('inf'):8.2f}x")
         print(f"  {'replacing against cp (wall, synced to disk)':44s} {rep_wall / cp_wall:8.2f}x")
         print(f"  {'first frame against a dialog with one label':44s} {frame_label:8.2f}x")
+        print(f"  {'first frame against a bare dialog, medians':44s} {frame_median:8.2f}x")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
