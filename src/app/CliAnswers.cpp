@@ -17,6 +17,7 @@
 #include <rapidjson/reader.h>
 #include <simdjson.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -1395,23 +1396,30 @@ std::optional<PackedDescription> readFileInTwo(int fd, std::size_t size,
     bool laterRead = false;
     std::optional<FastAnswers::Outcome> outcome;
     {
-        std::jthread laterPart([&] {
-            try {
-                FileRange rest(fd, middle->comma + 1, FileRange::kNoLimit);
-                FastAnswers answers(rest, cap - std::min(cap, middle->comma + 1), kFastChunkSize,
-                                    later, nullptr, true);
-                answers.expectLarge();
-                laterRead = answers.read() == FastAnswers::Outcome::Read && foundLater.empty() &&
-                            !later.positionFromPlace();
-            } catch (const std::exception &) {
-                laterRead = false; // the earlier part's reading goes on alone
-            }
-        });
+        // Without a second thread (the system may refuse one), the first reads on alone.
+        std::jthread laterPart;
+        try {
+            laterPart = std::jthread([&] {
+                try {
+                    FileRange rest(fd, middle->comma + 1, FileRange::kNoLimit);
+                    FastAnswers answers(rest, cap - std::min(cap, middle->comma + 1),
+                                        kFastChunkSize, later, nullptr, true);
+                    answers.expectLarge();
+                    laterRead = answers.read() == FastAnswers::Outcome::Read &&
+                                foundLater.empty() && !later.positionFromPlace();
+                } catch (const std::exception &) {
+                    laterRead = false; // the earlier part's reading goes on alone
+                }
+            });
+        } catch (const std::system_error &) {
+            laterRead = false;
+        }
         FileRange first(fd, 0, middle->comma);
         FastAnswers answers(first, cap, kFastChunkSize, handler, &first);
         answers.expectLarge();
         outcome = answers.read();
-        laterPart.join();
+        if (laterPart.joinable())
+            laterPart.join();
         if (outcome == FastAnswers::Outcome::Stopped) {
             if (laterRead && handler.listBetweenItems() == middle->list && handler.join(later)) {
                 outcome = FastAnswers::Outcome::Read;

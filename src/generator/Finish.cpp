@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -102,21 +103,30 @@ FinishResult runFinish(const Description &d, const FinishTargets &targets, const
 void writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
     std::exception_ptr secondFailed;
     {
-        std::jthread second([&] {
-            try {
-                UnitBuffer first{UnitBuffer::Counting{}};
-                buildUnitFirstPart(first, d);
-                std::size_t at = first.counted();
-                UnitBuffer text([&](std::string_view piece) {
-                    file.writeAt(piece, at);
-                    at += piece.size();
-                });
-                buildUnitSecondPart(text, d);
-                text.finish();
-            } catch (...) {
-                secondFailed = std::current_exception();
-            }
-        });
+        std::jthread second;
+        try {
+            second = std::jthread([&] {
+                try {
+                    UnitBuffer first{UnitBuffer::Counting{}};
+                    buildUnitFirstPart(first, d);
+                    std::size_t at = first.counted();
+                    UnitBuffer text([&](std::string_view piece) {
+                        file.writeAt(piece, at);
+                        at += piece.size();
+                    });
+                    buildUnitSecondPart(text, d);
+                    text.finish();
+                } catch (...) {
+                    secondFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            // The system refused a second thread: this one builds the whole unit.
+            UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
+            buildUnit(text, d);
+            text.finish();
+            return;
+        }
         UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
         buildUnitFirstPart(text, d);
         text.finish();

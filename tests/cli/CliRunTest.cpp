@@ -17,7 +17,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -674,6 +678,50 @@ TEST_F(CliRun, AnswersFileInTwoPartsJoinsThemWhereItCan) {
                   answersJson(unpacked(readAnswers(source, path, carefulWarnings))));
         EXPECT_EQ(warnings, carefulWarnings);
     }
+}
+
+// Where the system allows no second thread, large answers are read by the one there is.
+TEST(ReadAnswersFile, ReadsAloneWithoutASecondThread) {
+    char path[] = "/tmp/halvex-answers-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string input = manyItems(400, "");
+    ASSERT_EQ(::write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A user's processes count against its limit; "nobody" has none but this one.
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const rlimit limit{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &limit) != 0)
+            ::_exit(3);
+        try {
+            std::thread([] {}).join();
+            ::_exit(4); // the limit did not hold: nothing to test here
+        } catch (const std::system_error &) {
+        }
+        try {
+            const int answers = ::open(path, O_RDONLY);
+            const FdSource closer(answers, true);
+            std::vector<std::string> warnings, carefulWarnings;
+            const PackedDescription d = readAnswersFile(answers, path, warnings, kAnswersCap, 0);
+            MemorySource source(input);
+            const bool same = answersJson(unpacked(d)) ==
+                              answersJson(unpacked(readAnswers(source, path, carefulWarnings)));
+            ::_exit(same ? 0 : 1);
+        } catch (const std::exception &) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::unlink(path);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "the system allows threads past RLIMIT_NPROC here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another description, 2: an error, 3: no limit";
 }
 
 // The fast way stops at the cap as the careful one does, and declines: the careful reader

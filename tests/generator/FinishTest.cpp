@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace halvex {
@@ -378,6 +381,42 @@ int writeUnderSizeLimit(const std::string &name, const std::string &text) {
         }
         return 1;
     });
+}
+
+// Where the system allows no second thread, the whole unit is built by the one there is.
+TEST_F(FinishTest, UnitInTwoPartsIsBuiltAloneWithoutASecondThread) {
+    PluginDescription d = test::toolsDescription();
+    for (int i = 0; i < 300; ++i)
+        d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
+    const std::string folder = path("open");
+    ASSERT_EQ(::chmod(dir_.path().toStdString().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const FinishTargets targets{folder + "/Unit.pas", folder + "/Project.dpr", folder + "/S.pas"};
+    // A user's processes count against its limit; "nobody" has none but this one.
+    const int status = inChild(::getuid() == 0, [&] {
+        const rlimit limit{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &limit) != 0)
+            return 3;
+        if (std::thread probe; true) {
+            try {
+                probe = std::thread([] {});
+                probe.join();
+                return 4; // the limit did not hold: nothing to test here
+            } catch (const std::system_error &) {
+            }
+        }
+        try {
+            return finishStreaming(packed(d), targets, {}, 0).checked ? 0 : 1;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", errorReport(e).c_str());
+            return 2;
+        }
+    });
+    if (status == 4)
+        GTEST_SKIP() << "the system allows threads past RLIMIT_NPROC here";
+    EXPECT_EQ(status, 0) << "1: check failed, 2: an error, 3: no limit";
+    EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(d)) << "the unit differs";
 }
 
 // Either thread of a unit built in two may be the one that fails.
