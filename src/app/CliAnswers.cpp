@@ -143,7 +143,7 @@ private:
     const char *begin() const { return chunk().bytes.get(); }
 
     static void count(const char *from, const char *to, std::size_t &line, std::size_t &column) {
-        if (from >= to)
+        if (from == nullptr || from >= to)
             return;
         if (const auto *newline = static_cast<const char *>(
                 ::memrchr(from, '\n', static_cast<std::size_t>(to - from)))) {

@@ -39,8 +39,9 @@ TEST(FlatMapTest, AgreesWithAReferenceMapThroughManyChanges) {
             const auto it = reference.find(keyOf(i));
             const int *found = map.find(keyOf(i));
             ASSERT_EQ(found != nullptr, it != reference.end()) << "step " << step << " key " << i;
-            if (found)
+            if (found) {
                 ASSERT_EQ(*found, it->second) << "step " << step << " key " << i;
+            }
         }
     }
 
