@@ -919,6 +919,43 @@ std::optional<std::int64_t> plainInteger(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where answers may be cut between two items of a list: the comma of "}" "," "{" when `brace`
+// is that "{", blanks allowed around the comma. The item must open with a key where its start
+// is in `bytes`: "},{" inside a text is seldom followed by a quote (and should it be, the parser
+// finds the string left open).
+std::optional<std::size_t> cutBefore(std::string_view bytes, std::size_t brace) {
+    std::size_t i = brace;
+    while (i > 0 && blank(bytes[i - 1]))
+        --i;
+    if (i == 0 || bytes[i - 1] != ',')
+        return std::nullopt;
+    const std::size_t comma = --i;
+    while (i > 0 && blank(bytes[i - 1]))
+        --i;
+    if (i == 0 || bytes[i - 1] != '}')
+        return std::nullopt;
+    std::size_t key = brace + 1;
+    while (key < bytes.size() && blank(bytes[key]))
+        ++key;
+    if (key < bytes.size() && bytes[key] != '"')
+        return std::nullopt;
+    return comma;
+}
+
+// The last cut in the bytes before `end`.
+std::optional<std::size_t> lastCut(std::string_view bytes, std::size_t end) {
+    while (const auto *brace = static_cast<const char *>(::memrchr(bytes.data(), '{', end))) {
+        end = static_cast<std::size_t>(brace - bytes.data());
+        if (const std::optional<std::size_t> comma = cutBefore(bytes, end))
+            return comma;
+    }
+    return std::nullopt;
+}
+
 // A part of an open file, read without moving its offset: from a place, up to a limit that
 // can be lifted.
 class FileRange : public ByteSource {
@@ -1026,7 +1063,7 @@ public:
             Walk walked = Walk::Unclosed;
             std::size_t comma = have_;
             for (int tries = 0; walked == Walk::Unclosed; ++tries) {
-                const std::optional<std::size_t> cut = cutPoint(data(), comma);
+                const std::optional<std::size_t> cut = lastCut({data(), have_}, comma);
                 if (!cut)
                     break;
                 if (tries == kCutTries)
@@ -1064,26 +1101,6 @@ public:
     void readPastLimit() {
         atLimit_ = false;
         range_->lift(1);
-    }
-
-    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    // The comma of the last "}" "," "{" in the bytes before `end`.
-    static std::optional<std::size_t> cutPoint(const char *begin, std::size_t end) {
-        while (const auto *brace = static_cast<const char *>(::memrchr(begin, '{', end))) {
-            std::size_t i = static_cast<std::size_t>(brace - begin);
-            end = i;
-            while (i > 0 && blank(begin[i - 1]))
-                --i;
-            if (i == 0 || begin[i - 1] != ',')
-                continue;
-            const std::size_t comma = --i;
-            while (i > 0 && blank(begin[i - 1]))
-                --i;
-            if (i > 0 && begin[i - 1] == '}')
-                return comma;
-        }
-        return std::nullopt;
     }
 
 private:
@@ -1345,25 +1362,12 @@ std::optional<Middle> middleOf(int fd, std::size_t size) {
     if (got <= 0)
         return std::nullopt;
     window.resize(static_cast<std::size_t>(got));
-    for (std::size_t at = window.find('}'); at != std::string::npos;
-         at = window.find('}', at + 1)) {
-        std::size_t i = at + 1;
-        while (i < window.size() && FastAnswers::blank(window[i]))
-            ++i;
-        if (i == window.size() || window[i] != ',')
+    for (std::size_t at = window.find('{'); at != std::string::npos;
+         at = window.find('{', at + 1)) {
+        const std::optional<std::size_t> cut = cutBefore(window, at);
+        if (!cut)
             continue;
-        const std::size_t comma = i++;
-        while (i < window.size() && FastAnswers::blank(window[i]))
-            ++i;
-        if (i == window.size() || window[i] != '{')
-            continue;
-        // An item starts with a key: "},{" in a text is seldom followed by a quote. (Should it
-        // be, the earlier part's reading finds that its limit fell inside a string.)
-        std::size_t key = i + 1;
-        while (key < window.size() && FastAnswers::blank(window[key]))
-            ++key;
-        if (key == window.size() || window[key] != '"')
-            continue;
+        const std::size_t comma = *cut;
         // A button names its toolbar, a menu its caption or parent; the first of these keys
         // after the cut tells. The guess is checked when the parts are joined.
         const std::string_view after = std::string_view(window).substr(comma);

@@ -100,7 +100,8 @@ FinishResult runFinish(const Description &d, const FinishTargets &targets, const
 // A large unit on two threads: this one builds and writes the first part from the file's
 // start, the other reckons the first part's size, then builds the second and writes it after.
 // Writes to one file take turns in the system, but the building, most of the work, does not.
-void writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
+// False, with nothing written, when the system refuses a second thread.
+bool writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
     std::exception_ptr secondFailed;
     {
         std::jthread second;
@@ -121,11 +122,7 @@ void writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
                 }
             });
         } catch (const std::system_error &) {
-            // The system refused a second thread: this one builds the whole unit.
-            UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
-            buildUnit(text, d);
-            text.finish();
-            return;
+            return false;
         }
         UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
         buildUnitFirstPart(text, d);
@@ -133,6 +130,7 @@ void writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
     }
     if (secondFailed)
         std::rethrow_exception(secondFailed);
+    return true;
 }
 
 template <class Description>
@@ -145,8 +143,8 @@ FinishResult finishStreamingOf(const Description &d, const FinishTargets &target
             GeneratedFile file(fileName);
             if constexpr (std::is_same_v<Description, PackedDescription>) {
                 if (text == Text::Unit &&
-                    d.lstMenus.size() + d.lstButtons.size() >= unitInTwoFrom) {
-                    writeUnitInTwo(file, d);
+                    d.lstMenus.size() + d.lstButtons.size() >= unitInTwoFrom &&
+                    writeUnitInTwo(file, d)) {
                     file.commit();
                     return;
                 }

@@ -150,27 +150,20 @@ void GeneratedFile::openInPlace() {
 }
 
 void GeneratedFile::write(std::string_view bytes) {
-    if (fd_ < 0)
-        streamWriteError("the file is closed");
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            streamWriteError(systemReason(errno));
-        }
-        if (written == 0)
-            streamWriteError("the system took no bytes");
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    put(bytes, std::nullopt);
 }
 
 void GeneratedFile::writeAt(std::string_view bytes, std::size_t offset) {
+    put(bytes, offset);
+}
+
+void GeneratedFile::put(std::string_view bytes, std::optional<std::size_t> offset) {
     if (fd_ < 0)
         streamWriteError("the file is closed");
     while (!bytes.empty()) {
         const ssize_t written =
-            ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            offset ? ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                   : ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -179,7 +172,8 @@ void GeneratedFile::writeAt(std::string_view bytes, std::size_t offset) {
         if (written == 0)
             streamWriteError("the system took no bytes");
         bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += static_cast<std::size_t>(written);
+        if (offset)
+            *offset += static_cast<std::size_t>(written);
     }
 }
 

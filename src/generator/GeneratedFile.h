@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ private:
     };
 
     void openInPlace();
+    // Writes all the bytes at the offset, or at the file's own offset when none is given.
+    void put(std::string_view bytes, std::optional<std::size_t> offset);
     // Creates the temporary file; with an existing file, gives it that file's owner and mode.
     // Returns false when that cannot be done and sets errno.
     bool openTemporary(const Owner *existing);

@@ -62,10 +62,6 @@ struct TemplateSlice {
     char placeholder = '\0';
 };
 
-constexpr bool isPlaceholder(std::string_view text, std::size_t at) {
-    return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd');
-}
-
 constexpr std::size_t placeholderCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -18,14 +18,12 @@ struct Piece {
 std::vector<Piece> split(std::string_view pattern) {
     std::vector<Piece> pieces;
     std::size_t copied = 0; // pattern bytes up to here are in pieces
-    for (std::size_t i = pattern.find('%'); i != std::string_view::npos;
-         i = pattern.find('%', i + 1)) {
-        const char spec = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (spec != 's' && spec != 'd')
-            continue;
-        pieces.push_back({pattern.substr(copied, i - copied), spec});
-        copied = i + 2;
-        ++i;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (isPlaceholder(pattern, i)) {
+            pieces.push_back({pattern.substr(copied, i - copied), pattern[i + 1]});
+            copied = i + 2;
+            ++i;
+        }
     }
     pieces.push_back({pattern.substr(copied), '\0'});
     return pieces;

@@ -305,6 +305,11 @@ constexpr std::string_view loadString(StringId id) {
     throw std::logic_error("unknown string identifier");
 }
 
+// Whether a template holds a placeholder at `at`: "%s" or "%d". Any other '%' is plain text.
+constexpr bool isPlaceholder(std::string_view text, std::size_t at) {
+    return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd');
+}
+
 // One argument of formatText: a text for "%s" or an integer for "%d".
 class FormatArg {
 public:
