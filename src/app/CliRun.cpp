@@ -204,7 +204,7 @@ int run(const std::vector<std::string> &args, ByteSource &in, std::ostream &out,
         out << cliUsageText();
         return kCliWritten;
     case CliOptions::Command::Version:
-        out << "halvex-plugin-gen " << HALVEX_VERSION << '\n';
+        out << "halvex-plugin-gen (Halvex) " << HALVEX_VERSION << '\n';
         return kCliWritten;
     case CliOptions::Command::PrintDefaults:
         out << answersJson(PluginDescription{});

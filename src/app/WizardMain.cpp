@@ -52,7 +52,8 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("%s %s\n", kTitle, HALVEX_VERSION);
+        // The program's name, then the package's: the form help2man and version checks read.
+        std::printf("halvex-plugin-wizard (Halvex) %s\n", HALVEX_VERSION);
         return 0;
     }
 

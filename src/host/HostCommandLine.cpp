@@ -44,7 +44,7 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
             "add-ins named as arguments; the Add-ins menu loads and unloads them later.\n"
             "\n"
             "Default add-in directory: %1\n"
-            "(lib/halvex/addins beside the program's own directory)\n"
+            "(%2 from the program's own directory)\n"
             "\n"
             "The steps --load, --unload, --click, --click-button, --print-* and --screenshot run "
             "in the order given, once the add-ins above have loaded. With --headless no window "
@@ -52,7 +52,7 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
             "standard output and answered with its default button (OK, Yes; a file dialog is "
             "cancelled), the steps run, and the program exits with 0 when everything worked, 1 "
             "when an add-in failed to load or a step failed, 2 for a bad command line.")
-            .arg(defaultAddinDirectory));
+            .arg(defaultAddinDirectory, QStringLiteral(HALVEX_ADDIN_DIR_FROM_BIN)));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("headless"),

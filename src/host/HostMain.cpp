@@ -119,7 +119,7 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        std::cout << kTitle << ' ' << HALVEX_VERSION << '\n';
+        std::cout << "halvex-addin-host (Halvex) " << HALVEX_VERSION << '\n';
         return 0;
     }
     const halvex::HostOptions options = halvex::readHostOptions(parser);

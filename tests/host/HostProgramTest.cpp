@@ -115,7 +115,7 @@ TEST(HostProgramTest, HelpVersionAndABadOption) {
 
     const HostRun version = runHost({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Halvex Add-in Host " HALVEX_VERSION "\n");
+    EXPECT_EQ(version.out, "halvex-addin-host (Halvex) " HALVEX_VERSION "\n");
 
     const HostRun bad = runHost({"--headless", "--clik", "mnuToolsRun"});
     EXPECT_EQ(bad.status, 2);

@@ -50,7 +50,7 @@ TEST(WizardProgram, AnswersHelpAndVersionAndRefusesToRunWithoutADisplay) {
 
     const ProgramRun version = run({QStringLiteral("--version")}, withoutDisplay());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QStringLiteral("Halvex Plugin Wizard " HALVEX_VERSION "\n"));
+    EXPECT_EQ(version.out, QStringLiteral("halvex-plugin-wizard (Halvex) " HALVEX_VERSION "\n"));
 
     const ProgramRun bare = run({}, withoutDisplay());
     EXPECT_EQ(bare.exitCode, 1);
