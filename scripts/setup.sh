@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fp-compiler fp-units-rtl
   fonts-dejavu-core xvfb xauth x11-utils
+  help2man
 )
 
 missing=()

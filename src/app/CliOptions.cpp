@@ -123,7 +123,7 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
 std::string cliUsageText() {
     std::string usage =
         "Usage: halvex-plugin-gen --answers FILE [--output-dir DIR] [--dry-run]\n"
-        "       halvex-plugin-gen --print-defaults\n"
+        "  or:  halvex-plugin-gen --print-defaults\n"
         "\n"
         "Writes the Object Pascal source of an add-in, as the plug-in wizard's Finish\n"
         "does, from an answers file in JSON. Every key of the answers is optional and\n"
