@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fp-compiler fp-units-rtl
   fonts-dejavu-core xvfb xauth x11-utils
-  help2man
+  help2man dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -6,34 +6,7 @@ set(prefix ${WORK_DIR}/prefix)
 set(config_dir ${prefix}/${LIBDIR}/cmake/HalvexAddinManager)
 set(tools_addin ${WORK_DIR}/tools/libtools.so)
 
-# step(<what> <command>... [FAIL]): runs the command; FAIL expects it to fail. The output is
-# left in step_output.
-function(step what)
-  set(command ${ARGN})
-  set(expect_failure OFF)
-  if("FAIL" IN_LIST command)
-    list(REMOVE_ITEM command FAIL)
-    set(expect_failure ON)
-  endif()
-  execute_process(COMMAND ${command}
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(expect_failure AND result EQUAL 0)
-    message(FATAL_ERROR "${what}: succeeded, but must fail\n${command}\n${output}")
-  elseif(NOT expect_failure AND NOT result EQUAL 0)
-    message(FATAL_ERROR "${what}: failed (${result})\n${command}\n${output}")
-  endif()
-  message(STATUS "${what}: done")
-  set(step_output "${output}" PARENT_SCOPE)
-endfunction()
-
-function(expect_in what text)
-  foreach(part ${ARGN})
-    string(FIND "${text}" "${part}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${what}: \"${part}\" is missing from\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptSteps.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 step("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
@@ -45,8 +18,8 @@ foreach(file
     include/halvex/ShowPluginWizard.h include/halvex-runtime/addin/AddinManager.h
     include/halvex-runtime/platform/Menus.h include/halvex-runtime/controls/HalvexButton.h
     share/halvex/pascal/HalvexAddinManagerShared.pas share/halvex/pascal/HalvexButton.pas
-    share/applications/halvex-plugin-wizard.desktop share/doc/Halvex/help/index.html
-    share/doc/Halvex/help/10.html
+    share/applications/org.halvex.PluginWizard.desktop share/doc/halvex/help/index.html
+    share/doc/halvex/help/10.html share/man/man1/halvex-addin-host.1.gz
     ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfig.cmake
     ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfigVersion.cmake)
   if(NOT EXISTS ${prefix}/${file})
