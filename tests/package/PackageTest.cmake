@@ -17,15 +17,18 @@ if(NOT debs STREQUAL expected_debs)
   message(FATAL_ERROR "the packages are \"${debs}\", not \"${expected_debs}\"")
 endif()
 
+foreach(package halvex halvex-dev)
+  set(deb_${package} ${WORK_DIR}/packages/${package}_${VERSION}_${arch}.deb)
+endforeach()
+
 # field(<variable> <package> <field>): one field of a package's control file.
 function(field variable package name)
-  execute_process(COMMAND ${DPKG_DEB} --field ${WORK_DIR}/packages/${package}_${VERSION}_${arch}.deb
-    ${name} OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${DPKG_DEB} --field ${deb_${package}} ${name}
+    OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(${variable} "${value}" PARENT_SCOPE)
 endfunction()
 foreach(package halvex halvex-dev)
-  step("unpack ${package}" ${DPKG_DEB} -x ${WORK_DIR}/packages/${package}_${VERSION}_${arch}.deb
-    ${root})
+  step("unpack ${package}" ${DPKG_DEB} -x ${deb_${package}} ${root})
   foreach(name Version Maintainer Section Description)
     field(value ${package} ${name})
     if(value STREQUAL "")
@@ -42,12 +45,22 @@ foreach(package halvex halvex-dev)
     endif()
   endforeach()
 endforeach()
+# The split: running the programs needs no header and no link name; building against them needs
+# no program and no second copy of a library.
+step("list halvex" ${DPKG_DEB} --contents ${deb_halvex})
+if(step_output MATCHES "\\./usr/include/|\\.so -> ")
+  message(FATAL_ERROR "halvex holds development files:\n${step_output}")
+endif()
+step("list halvex-dev" ${DPKG_DEB} --contents ${deb_halvex-dev})
+if(step_output MATCHES "\\./usr/bin/|(^|\n)-[^\n]*\\.so\\.[0-9]")
+  message(FATAL_ERROR "halvex-dev holds what halvex holds:\n${step_output}")
+endif()
+
 # lintian finds no error and no warning; what it reports and is accepted is overridden in
 # the package, each with its reason (packaging/deb/halvex.lintian-overrides).
 find_program(lintian lintian)
 if(lintian)
-  step("run lintian" ${lintian} ${WORK_DIR}/packages/halvex_${VERSION}_${arch}.deb
-    ${WORK_DIR}/packages/halvex-dev_${VERSION}_${arch}.deb)
+  step("run lintian" ${lintian} ${deb_halvex} ${deb_halvex-dev})
   if(step_output MATCHES "(^|\n)[EW]: ")
     message(FATAL_ERROR "lintian finds fault with the packages:\n${step_output}")
   endif()
