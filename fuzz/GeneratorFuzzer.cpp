@@ -1,8 +1,6 @@
 // Any description through the generator: the same bytes every time, whether built whole or
-// drained in pieces, whether read from the description or its packed form, and whether built
-// in one part or two (the first part's size reckoned without building it); UTF-8 out when
-// UTF-8 went in, no menu text longer than its field, and no text substituted into a template
-// and then read as a template itself.
+// drained in pieces; UTF-8 out when UTF-8 went in, no menu text longer than its field, and no
+// text substituted into a template and then read as a template itself.
 #include "FuzzDescription.h"
 #include "generator/Generator.h"
 #include "generator/Utf8.h"
@@ -38,8 +36,7 @@ Texts drained(const PluginDescription &d) {
         builder(buffer, d);
         buffer.finish();
     };
-    build(texts.unit,
-          [](halvex::UnitBuffer &b, const PluginDescription &of) { halvex::buildUnit(b, of); });
+    build(texts.unit, halvex::buildUnit);
     build(texts.project, halvex::buildProject);
     build(texts.shared, halvex::buildSharedUnit);
     return texts;
@@ -65,16 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Texts first = whole(d);
     require(whole(d) == first, "the same answers give the same bytes");
     require(drained(d) == first, "a drained buffer gives the same bytes");
-    halvex::UnitBuffer fromPacked;
-    halvex::buildUnit(fromPacked, halvex::packed(d));
-    require(fromPacked.text() == first.unit, "the packed description gives the same unit");
-    halvex::UnitBuffer firstPart, secondPart, counted{halvex::UnitBuffer::Counting{}};
-    halvex::buildUnitFirstPart(firstPart, halvex::packed(d));
-    halvex::buildUnitSecondPart(secondPart, halvex::packed(d));
-    halvex::buildUnitFirstPart(counted, halvex::packed(d));
-    require(std::string(firstPart.text()) + std::string(secondPart.text()) == first.unit,
-            "the unit built in two parts is the same unit");
-    require(counted.counted() == firstPart.text().size(), "the first part's size is reckoned");
 
     bool utf8 = true;
     for (std::string *text : textsOf(d))

@@ -4,7 +4,8 @@
 // for the text conversions, and the wizard's and the toolbar's own sizes for the geometry.
 //   fuzz_seeds EXAMPLES_DIR OUTPUT_DIR
 #include "FuzzDescription.h"
-#include "app/CliAnswers.h"
+#include "cli/AnswersJson.h"
+#include "cli/AnswersReader.h"
 #include "support/ToolsAddin.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  rapidjson-dev libsimdjson-dev
+  rapidjson-dev
   clang libclang-rt-14-dev
   fp-compiler fp-units-rtl
   fonts-dejavu-core xvfb xauth x11-utils

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "generator/PackedDescription.h"
 #include "generator/PluginDescription.h"
 
 #include <optional>
@@ -9,15 +8,11 @@
 namespace halvex {
 
 // The page checks: each stops at the first thing missing and returns its message, or nothing
-// when the page may be left. They only read, and read either form of the description alike.
+// when the page may be left. They only read.
 std::optional<std::string> ValidateButtons(const PluginDescription &d);
-std::optional<std::string> ValidateButtons(const PackedDescription &d);
 std::optional<std::string> ValidateMenus(const PluginDescription &d);
-std::optional<std::string> ValidateMenus(const PackedDescription &d);
 std::optional<std::string> ValidateAdvanced(const PluginDescription &d);
-std::optional<std::string> ValidateAdvanced(const PackedDescription &d);
 // Finish's own check: only an empty unit file name fails.
 std::optional<std::string> CheckUnitFileName(const PluginDescription &d);
-std::optional<std::string> CheckUnitFileName(const PackedDescription &d);
 
 } // namespace halvex

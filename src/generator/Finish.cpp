@@ -1,14 +1,10 @@
 #include "generator/Finish.h"
 
 #include "generator/Checks.h"
-#include "generator/Generator.h"
 
-#include <exception>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
-#include <type_traits>
 
 namespace halvex {
 
@@ -29,54 +25,10 @@ bool sameFile(const std::string &a, const std::string &b) {
     return !error && left == right;
 }
 
-} // namespace
-
-FinishTargets targetsAsTyped(const PluginSettings &d) {
-    return {d.edtFileName, d.edtProjName, d.edtSharedUnit};
-}
-
-std::vector<std::string> sameFileWarnings(const PluginSettings &d, const FinishTargets &targets) {
-    struct Text {
-        const char *what;
-        const std::string *file;
-    };
-    std::vector<Text> texts = {{"the plug-in unit", &targets.unitFile},
-                               {"the library project", &targets.projectFile}};
-    if (d.cbCreateShare)
-        texts.push_back({"the shared unit", &targets.sharedUnitFile});
-    std::vector<std::string> warnings;
-    for (std::size_t later = 1; later < texts.size(); ++later) {
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (sameFile(*texts[earlier].file, *texts[later].file))
-                warnings.push_back(std::string(texts[later].what) + " and " + texts[earlier].what +
-                                   " both go to " + *texts[later].file + "; " + texts[later].what +
-                                   ", written later, is what it keeps");
-        }
-    }
-    return warnings;
-}
-
-namespace {
-
-enum class Text { Unit, Project, SharedUnit };
-
-template <class Description> void build(Text text, UnitBuffer &buffer, const Description &d) {
-    switch (text) {
-    case Text::Unit:
-        buildUnit(buffer, d);
-        return;
-    case Text::Project:
-        buildProject(buffer, d);
-        return;
-    case Text::SharedUnit:
-        buildSharedUnit(buffer, d);
-        return;
-    }
-}
-
 // The steps of Finish, whatever carries the texts to their files.
-template <class Description, class WriteText>
-FinishResult runFinish(const Description &d, const FinishTargets &targets, const WriteText &write,
+template <class WriteFile>
+FinishResult runFinish(const PluginDescription &d, const std::vector<FinishFile> &files,
+                       const WriteFile &write,
                        const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
     if (std::optional<std::string> message = CheckUnitFileName(d)) {
@@ -84,108 +36,76 @@ FinishResult runFinish(const Description &d, const FinishTargets &targets, const
         return result;
     }
     result.checked = true;
-    const auto save = [&](const std::string &fileName, Text text) {
-        write(fileName, text);
-        result.written.push_back(fileName);
+    for (const FinishFile &file : files) {
+        write(file);
+        result.written.push_back(file.fileName);
         if (onWritten)
-            onWritten(fileName);
-    };
-    save(targets.unitFile, Text::Unit);
-    save(targets.projectFile, Text::Project);
-    if (d.cbCreateShare)
-        save(targets.sharedUnitFile, Text::SharedUnit);
-    return result;
-}
-
-// A large unit on two threads: this one builds and writes the first part from the file's
-// start, the other reckons the first part's size, then builds the second and writes it after.
-// Writes to one file take turns in the system, but the building, most of the work, does not.
-// False, with nothing written, when the system refuses a second thread.
-bool writeUnitInTwo(GeneratedFile &file, const PackedDescription &d) {
-    std::exception_ptr secondFailed;
-    {
-        std::jthread second;
-        try {
-            second = std::jthread([&] {
-                try {
-                    UnitBuffer first{UnitBuffer::Counting{}};
-                    buildUnitFirstPart(first, d);
-                    std::size_t at = first.counted();
-                    UnitBuffer text([&](std::string_view piece) {
-                        file.writeAt(piece, at);
-                        at += piece.size();
-                    });
-                    buildUnitSecondPart(text, d);
-                    text.finish();
-                } catch (...) {
-                    secondFailed = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            return false;
-        }
-        UnitBuffer text([&file](std::string_view piece) { file.write(piece); });
-        buildUnitFirstPart(text, d);
-        text.finish();
+            onWritten(file.fileName);
     }
-    if (secondFailed)
-        std::rethrow_exception(secondFailed);
-    return true;
-}
-
-template <class Description>
-FinishResult finishStreamingOf(const Description &d, const FinishTargets &targets,
-                               const std::function<void(const std::string &)> &onWritten,
-                               std::size_t unitInTwoFrom) {
-    return runFinish(
-        d, targets,
-        [&](const std::string &fileName, Text text) {
-            GeneratedFile file(fileName);
-            if constexpr (std::is_same_v<Description, PackedDescription>) {
-                if (text == Text::Unit &&
-                    d.lstMenus.size() + d.lstButtons.size() >= unitInTwoFrom &&
-                    writeUnitInTwo(file, d)) {
-                    file.commit();
-                    return;
-                }
-            }
-            UnitBuffer buffer([&file](std::string_view piece) { file.write(piece); });
-            build(text, buffer, d);
-            buffer.finish();
-            file.commit();
-        },
-        onWritten);
+    return result;
 }
 
 } // namespace
 
-FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
+FinishTargets targetsAsTyped(const PluginDescription &d) {
+    return {d.edtFileName, d.edtProjName, d.edtSharedUnit};
+}
+
+std::vector<FinishFile> finishFiles(const PluginDescription &d, const FinishTargets &targets) {
+    std::vector<FinishFile> files = {
+        {"plug-in unit", targets.unitFile, [&d](UnitBuffer &b) { buildUnit(b, d); }},
+        {"library project", targets.projectFile, [&d](UnitBuffer &b) { buildProject(b, d); }}};
+    if (d.cbCreateShare)
+        files.push_back({"shared unit", targets.sharedUnitFile,
+                         [&d](UnitBuffer &b) { buildSharedUnit(b, d); }});
+    return files;
+}
+
+std::vector<std::string> sameFileWarnings(const std::vector<FinishFile> &files) {
+    std::vector<std::string> warnings;
+    for (std::size_t later = 1; later < files.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            const FinishFile &a = files[earlier], &b = files[later];
+            if (sameFile(a.fileName, b.fileName))
+                warnings.push_back("the " + b.what + " and the " + a.what + " both go to " +
+                                   b.fileName + "; the " + b.what +
+                                   ", written later, is what it keeps");
+        }
+    }
+    return warnings;
+}
+
+FinishResult finish(const PluginDescription &d, const std::vector<FinishFile> &files,
+                    std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten) {
     return runFinish(
-        d, targets,
-        [&](const std::string &fileName, Text text) {
+        d, files,
+        [&](const FinishFile &file) {
             UnitBuffer whole;
-            build(text, whole, d);
+            file.build(whole);
             buffer = whole.take();
-            writeGeneratedFile(fileName, buffer);
+            writeGeneratedFile(file.fileName, buffer);
         },
         onWritten);
 }
 
-FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
-                             const std::function<void(const std::string &)> &onWritten) {
-    return finishStreamingOf(d, targets, onWritten, 0);
-}
-
-FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
-                             const std::function<void(const std::string &)> &onWritten,
-                             std::size_t unitInTwoFrom) {
-    return finishStreamingOf(d, targets, onWritten, unitInTwoFrom);
-}
-
 FinishResult finish(const PluginDescription &d, std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten) {
-    return finish(d, targetsAsTyped(d), buffer, onWritten);
+    return finish(d, finishFiles(d, targetsAsTyped(d)), buffer, onWritten);
+}
+
+FinishResult finishStreaming(const PluginDescription &d, const std::vector<FinishFile> &files,
+                             const std::function<void(const std::string &)> &onWritten) {
+    return runFinish(
+        d, files,
+        [](const FinishFile &file) {
+            GeneratedFile out(file.fileName);
+            UnitBuffer text([&out](std::string_view piece) { out.write(piece); });
+            file.build(text);
+            text.finish();
+            out.commit();
+        },
+        onWritten);
 }
 
 } // namespace halvex

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "generator/GeneratedFile.h"
-#include "generator/PackedDescription.h"
+#include "generator/Generator.h"
 #include "generator/PluginDescription.h"
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,12 +18,24 @@ struct FinishTargets {
 };
 
 // The names as typed, which is where the wizard writes.
-FinishTargets targetsAsTyped(const PluginSettings &d);
+FinishTargets targetsAsTyped(const PluginDescription &d);
 
-// One message for each two texts that go to the same file (the same name after "." and ".."
+// One file Finish writes: what it holds ("plug-in unit"), where it goes, and how its text is
+// built into a buffer.
+struct FinishFile {
+    std::string what;
+    std::string fileName;
+    std::function<void(UnitBuffer &)> build;
+};
+
+// The files of the description, in the order Finish writes them: the plug-in unit, the library
+// project and, when asked, the shared unit. They read `d`, which must outlive them.
+std::vector<FinishFile> finishFiles(const PluginDescription &d, const FinishTargets &targets);
+
+// One message for each two files that are the same file (the same name after "." and ".."
 // and symbolic links, or one file under two hard-linked names): the later text is what the
 // file keeps, as Finish writes in order.
-std::vector<std::string> sameFileWarnings(const PluginSettings &d, const FinishTargets &targets);
+std::vector<std::string> sameFileWarnings(const std::vector<FinishFile> &files);
 
 struct FinishResult {
     bool checked = false;             // false: the unit file name check failed, nothing written
@@ -32,28 +43,21 @@ struct FinishResult {
     std::vector<std::string> written; // the file names written, as given, in order
 };
 
-// Finish: checks the unit file name, then builds and writes the unit, the project and,
-// when asked, the shared unit, in that order. `buffer` ends holding the last text built
-// (the text that failed to be written, on an error). Files of earlier steps stay when a
-// later one fails with FileWriteError. `onWritten` is told each file as it lands.
-FinishResult finish(const PluginDescription &d, const FinishTargets &targets, std::string &buffer,
+// Finish: checks the unit file name, then builds and writes each file in order. `buffer` ends
+// holding the last text built (the text that failed to be written, on an error). Files of
+// earlier steps stay when a later one fails with FileWriteError. `onWritten` is told each file
+// as it lands.
+FinishResult finish(const PluginDescription &d, const std::vector<FinishFile> &files,
+                    std::string &buffer,
                     const std::function<void(const std::string &)> &onWritten = {});
 
-// Units of this many menus and buttons together on are built on two threads at once.
-inline constexpr std::size_t kUnitInTwoFrom = 2000;
+// The same, for the description's files under the names as typed, as the wizard writes them.
+FinishResult finish(const PluginDescription &d, std::string &buffer,
+                    const std::function<void(const std::string &)> &onWritten = {});
 
 // The same without a buffer: each file is written as its text is built and never held whole,
 // so texts of any size cost little memory. A failure leaves a file as GeneratedFile does.
-// From `unitInTwoFrom` items on, the unit is built in two parts at once, each thread writing
-// its own part of the file.
-FinishResult finishStreaming(const PluginDescription &d, const FinishTargets &targets,
+FinishResult finishStreaming(const PluginDescription &d, const std::vector<FinishFile> &files,
                              const std::function<void(const std::string &)> &onWritten = {});
-FinishResult finishStreaming(const PackedDescription &d, const FinishTargets &targets,
-                             const std::function<void(const std::string &)> &onWritten = {},
-                             std::size_t unitInTwoFrom = kUnitInTwoFrom);
-
-// The same, to the names as typed.
-FinishResult finish(const PluginDescription &d, std::string &buffer,
-                    const std::function<void(const std::string &)> &onWritten = {});
 
 } // namespace halvex

@@ -19,18 +19,11 @@ std::string systemReason(int error) {
 }
 
 [[noreturn]] void cannotCreate(const std::string &fileName, std::string reason) {
-    throw FileWriteError(formatString(StringId::SCannotCreateFile, {fileName}), std::move(reason));
+    throw FileWriteError(formatString<StringId::SCannotCreateFile>(fileName), std::move(reason));
 }
 
 [[noreturn]] void streamWriteError(std::string reason) {
     throw FileWriteError(std::string(loadString(StringId::SStreamWriteError)), std::move(reason));
-}
-
-std::string folderOf(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string baseOf(const std::string &path) {
@@ -45,6 +38,13 @@ void closeQuietly(int &fd) {
 }
 
 } // namespace
+
+std::string folderOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string resolveLinks(std::string path) {
     for (int depth = 0; depth < 40; ++depth) {
@@ -150,20 +150,10 @@ void GeneratedFile::openInPlace() {
 }
 
 void GeneratedFile::write(std::string_view bytes) {
-    put(bytes, std::nullopt);
-}
-
-void GeneratedFile::writeAt(std::string_view bytes, std::size_t offset) {
-    put(bytes, offset);
-}
-
-void GeneratedFile::put(std::string_view bytes, std::optional<std::size_t> offset) {
     if (fd_ < 0)
         streamWriteError("the file is closed");
     while (!bytes.empty()) {
-        const ssize_t written =
-            offset ? ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
-                   : ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -172,8 +162,6 @@ void GeneratedFile::put(std::string_view bytes, std::optional<std::size_t> offse
         if (written == 0)
             streamWriteError("the system took no bytes");
         bytes.remove_prefix(static_cast<std::size_t>(written));
-        if (offset)
-            *offset += static_cast<std::size_t>(written);
     }
 }
 

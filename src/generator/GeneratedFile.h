@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,9 +45,6 @@ public:
     GeneratedFile &operator=(const GeneratedFile &) = delete;
 
     void write(std::string_view bytes);
-    // The bytes at an offset of the file, leaving where write() goes on as it is; write() and
-    // writeAt() may be called from two threads at once, for different parts of the file.
-    void writeAt(std::string_view bytes, std::size_t offset);
     void commit();
 
     // Whether the text goes straight into the existing file.
@@ -62,8 +58,6 @@ private:
     };
 
     void openInPlace();
-    // Writes all the bytes at the offset, or at the file's own offset when none is given.
-    void put(std::string_view bytes, std::optional<std::size_t> offset);
     // Creates the temporary file; with an existing file, gives it that file's owner and mode.
     // Returns false when that cannot be done and sets errno.
     bool openTemporary(const Owner *existing);
@@ -79,6 +73,9 @@ private:
 // The file a name leads to: symbolic links followed, also one that points at nothing yet, so
 // that a new file is created where the link says and the link stays.
 std::string resolveLinks(std::string path);
+
+// The folder part of a path with '/' between folders: "." for a bare name, "/" at the root.
+std::string folderOf(const std::string &path);
 
 // Writes text to fileName through a GeneratedFile.
 void writeGeneratedFile(const std::string &fileName, std::string_view text);

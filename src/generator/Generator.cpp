@@ -2,8 +2,6 @@
 
 #include "generator/Utf8.h"
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace halvex {
@@ -25,41 +23,21 @@ std::string serverStem(std::string_view serverClass) {
     return std::string(dropFirstCharacters(serverClass, 1));
 }
 
-void UnitBuffer::grow(std::size_t more) {
-    const std::size_t room = std::max(size_ + more, 2 * room_);
-    std::unique_ptr<char[]> bytes(new char[room]);
-    if (size_ > 0)
-        std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
-    room_ = room;
+UnitBuffer::UnitBuffer(std::function<void(std::string_view)> drain) : drain_(std::move(drain)) {
+    // A piece seldom takes more than a line or two past the drain size.
+    text_.reserve(kDrainSize + kDrainSize / 4);
 }
 
 void UnitBuffer::replace(std::string_view head) {
     if (drained_)
         throw std::logic_error("a drained buffer cannot be replaced");
-    if (counting_) {
-        counted_ = head.size();
-        return;
-    }
-    size_ = 0;
-    reserve(head.size());
-    if (!head.empty())
-        std::memcpy(bytes_.get(), head.data(), head.size());
-    size_ = head.size();
+    text_.assign(head);
     drainWhenFull();
 }
 
 void UnitBuffer::add(std::string_view piece) {
-    if (counting_) {
-        counted_ += piece.size() + 2;
-        return;
-    }
-    reserve(piece.size() + 2);
-    char *out = bytes_.get() + size_;
-    if (!piece.empty())
-        std::memcpy(out, piece.data(), piece.size());
-    std::memcpy(out + piece.size(), "\r\n", 2);
-    size_ += piece.size() + 2;
+    text_.append(piece);
+    text_.append("\r\n");
     drainWhenFull();
 }
 
@@ -70,36 +48,33 @@ void UnitBuffer::finish() {
 
 void UnitBuffer::drainAll() {
     drained_ = true;
-    if (size_ == 0)
+    if (text_.empty())
         return;
-    drain_(text());
-    size_ = 0;
+    drain_(text_);
+    text_.clear();
 }
 
-// The section writers and builders read the description's lists by iterating them, so the same
-// code serves the wizard's description and the command line's packed one.
-
-template <class Description> void AddMenuFields(UnitBuffer &buffer, const Description &d) {
-    for (const auto &menu : d.lstMenus)
+void AddMenuFields(UnitBuffer &buffer, const PluginDescription &d) {
+    for (const MenuDefinition &menu : d.lstMenus)
         buffer.add<StringId::SMenuField>(fieldText(menu.Name));
 }
 
-template <class Description> void AddButtonFields(UnitBuffer &buffer, const Description &d) {
-    for (const auto &button : d.lstButtons)
+void AddButtonFields(UnitBuffer &buffer, const PluginDescription &d) {
+    for (const ButtonDefinition &button : d.lstButtons)
         buffer.add<StringId::SButtonField>(button.Name);
 }
 
-template <class Description> void AddMenuClickDecls(UnitBuffer &buffer, const Description &d) {
-    for (const auto &menu : d.lstMenus)
+void AddMenuClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
+    for (const MenuDefinition &menu : d.lstMenus)
         buffer.add<StringId::SMenuClickDecl>(fieldText(menu.Name));
 }
 
-template <class Description> void AddButtonClickDecls(UnitBuffer &buffer, const Description &d) {
-    for (const auto &button : d.lstButtons)
+void AddButtonClickDecls(UnitBuffer &buffer, const PluginDescription &d) {
+    for (const ButtonDefinition &button : d.lstButtons)
         buffer.add<StringId::SButtonClickDecl>(button.Name);
 }
 
-void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
+void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string instance = instanceVariableName(d.edtClassName);
     buffer.add<StringId::SInterfaceTail>(instance, d.edtClassName);
     if (d.isInteractive())
@@ -109,13 +84,10 @@ void AddPluginEntry(UnitBuffer &buffer, const PluginSettings &d) {
         buffer.add<StringId::SEntrySimple>(instance, instance, d.edtClassName);
 }
 
-namespace {
-
-// The implementation in two parts, so that large units can be built on two threads: the
-// insertions of the constructor, then the rest from the destructor on.
-template <class Description> void addInsertions(UnitBuffer &buffer, const Description &d) {
+void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
+    const std::string &className = d.edtClassName;
     std::string handler, indented; // reused from menu to menu
-    for (const auto &menu : d.lstMenus) {
+    for (const MenuDefinition &menu : d.lstMenus) {
         const std::string_view name = fieldText(menu.Name);
         const std::string_view parent = fieldText(menu.ParentName);
         const std::string_view caption = fieldText(menu.Caption);
@@ -132,18 +104,15 @@ template <class Description> void addInsertions(UnitBuffer &buffer, const Descri
     }
     buffer.add("");
 
-    for (const auto &button : d.lstButtons)
+    for (const ButtonDefinition &button : d.lstButtons)
         buffer.add<StringId::SInsertButton>(button.Name, button.Position, button.toolbarName,
                                             button.Hint, button.Name);
     buffer.add<StringId::SEndBlock>();
-}
 
-template <class Description> void addDestructorOn(UnitBuffer &buffer, const Description &d) {
-    const std::string &className = d.edtClassName;
     buffer.add<StringId::SDestructorHead>(className);
-    for (const auto &menu : d.lstMenus)
+    for (const MenuDefinition &menu : d.lstMenus)
         buffer.add<StringId::SRemoveMenu>(fieldText(menu.Name));
-    for (const auto &button : d.lstButtons)
+    for (const ButtonDefinition &button : d.lstButtons)
         buffer.add<StringId::SRemoveButton>(button.Name);
     if (d.isInteractive()) {
         buffer.add<StringId::SRemoveClient>(serverStem(d.edtSharedServer));
@@ -160,11 +129,11 @@ template <class Description> void addDestructorOn(UnitBuffer &buffer, const Desc
         buffer.add<StringId::SEndBlock>();
     }
 
-    for (const auto &menu : d.lstMenus) {
+    for (const MenuDefinition &menu : d.lstMenus) {
         buffer.add<StringId::SMenuClickBody>(className, fieldText(menu.Name));
         buffer.add("");
     }
-    for (const auto &button : d.lstButtons) {
+    for (const ButtonDefinition &button : d.lstButtons) {
         buffer.add<StringId::SButtonClickBody>(className, button.Name);
         buffer.add("");
     }
@@ -172,19 +141,9 @@ template <class Description> void addDestructorOn(UnitBuffer &buffer, const Desc
     buffer.add<StringId::SUnitEnd>();
 }
 
-} // namespace
-
-template <class Description> void AddImplementation(UnitBuffer &buffer, const Description &d) {
-    addInsertions(buffer, d);
-    addDestructorOn(buffer, d);
-}
-
-namespace {
-
-// What each style's unit has before its implementation.
-template <class Description> void addSimpleHead(UnitBuffer &buffer, const Description &d) {
+void BuildSimpleUnit(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string &className = d.edtClassName;
-    buffer.replace(formatString(StringId::SUnitHead, {moduleName(d.edtFileName), ""}));
+    buffer.replace(formatString<StringId::SUnitHead>(moduleName(d.edtFileName), ""));
     buffer.add<StringId::SClassHead>(className, "");
     AddMenuFields(buffer, d);
     AddButtonFields(buffer, d);
@@ -193,15 +152,16 @@ template <class Description> void addSimpleHead(UnitBuffer &buffer, const Descri
     AddButtonClickDecls(buffer, d);
     AddPluginEntry(buffer, d);
     buffer.add<StringId::SConstructorSimple>(className);
+    AddImplementation(buffer, d);
 }
 
-template <class Description> void addInteractiveHead(UnitBuffer &buffer, const Description &d) {
+void BuildInteractiveUnit(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string &className = d.edtClassName;
     const std::string &server = d.edtSharedServer;
     const std::string stem = serverStem(server);
     // The shared unit gets a line of its own ahead of HalvexButton.
-    buffer.replace(formatString(
-        StringId::SUnitHead, {moduleName(d.edtFileName), moduleName(d.edtSharedUnit) + ",\r\n  "}));
+    buffer.replace(formatString<StringId::SUnitHead>(moduleName(d.edtFileName),
+                                                     moduleName(d.edtSharedUnit) + ",\r\n  "));
     buffer.add<StringId::SClassHead>(className, "(" + d.edtSharedClientClass + ")");
     buffer.add<StringId::SServerField>(stem, server);
     AddMenuFields(buffer, d);
@@ -217,69 +177,24 @@ template <class Description> void addInteractiveHead(UnitBuffer &buffer, const D
     buffer.add<StringId::SConstructorInteractive>(className, stem + ":", server, stem, server,
                                                   stem);
     buffer.add<StringId::SInsertClient>(stem);
+    AddImplementation(buffer, d);
 }
 
-template <class Description> void buildUnitOf(UnitBuffer &buffer, const Description &d) {
+void buildUnit(UnitBuffer &buffer, const PluginDescription &d) {
     if (d.isInteractive())
         BuildInteractiveUnit(buffer, d);
     else
         BuildSimpleUnit(buffer, d);
 }
 
-} // namespace
-
-template <class Description> void BuildSimpleUnit(UnitBuffer &buffer, const Description &d) {
-    addSimpleHead(buffer, d);
-    AddImplementation(buffer, d);
+void buildProject(UnitBuffer &buffer, const PluginDescription &d) {
+    buffer.replace(formatString<StringId::SProjectText>(
+        moduleName(d.edtProjName), moduleName(d.edtFileName), fileNamePart(d.edtFileName)));
 }
 
-template <class Description> void BuildInteractiveUnit(UnitBuffer &buffer, const Description &d) {
-    addInteractiveHead(buffer, d);
-    AddImplementation(buffer, d);
-}
-
-void buildUnitFirstPart(UnitBuffer &buffer, const PackedDescription &d) {
-    if (d.isInteractive())
-        addInteractiveHead(buffer, d);
-    else
-        addSimpleHead(buffer, d);
-    addInsertions(buffer, d);
-}
-
-void buildUnitSecondPart(UnitBuffer &buffer, const PackedDescription &d) {
-    addDestructorOn(buffer, d);
-}
-
-// Both forms of the description.
-#define HALVEX_UNIT_WRITERS(Description)                                                           \
-    template void AddMenuFields(UnitBuffer &, const Description &);                                \
-    template void AddButtonFields(UnitBuffer &, const Description &);                              \
-    template void AddMenuClickDecls(UnitBuffer &, const Description &);                            \
-    template void AddButtonClickDecls(UnitBuffer &, const Description &);                          \
-    template void AddImplementation(UnitBuffer &, const Description &);                            \
-    template void BuildSimpleUnit(UnitBuffer &, const Description &);                              \
-    template void BuildInteractiveUnit(UnitBuffer &, const Description &);
-HALVEX_UNIT_WRITERS(PluginDescription)
-HALVEX_UNIT_WRITERS(PackedDescription)
-#undef HALVEX_UNIT_WRITERS
-
-void buildUnit(UnitBuffer &buffer, const PluginDescription &d) {
-    buildUnitOf(buffer, d);
-}
-
-void buildUnit(UnitBuffer &buffer, const PackedDescription &d) {
-    buildUnitOf(buffer, d);
-}
-
-void buildProject(UnitBuffer &buffer, const PluginSettings &d) {
+void buildSharedUnit(UnitBuffer &buffer, const PluginDescription &d) {
     buffer.replace(
-        formatString(StringId::SProjectText, {moduleName(d.edtProjName), moduleName(d.edtFileName),
-                                              fileNamePart(d.edtFileName)}));
-}
-
-void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d) {
-    buffer.replace(
-        formatString(StringId::SSharedHead, {moduleName(d.edtSharedUnit), d.edtSharedClientClass}));
+        formatString<StringId::SSharedHead>(moduleName(d.edtSharedUnit), d.edtSharedClientClass));
     if (d.cgbName)
         buffer.add<StringId::SSharedGetName>();
     if (d.cgbVersion)
@@ -290,7 +205,8 @@ void buildSharedUnit(UnitBuffer &buffer, const PluginSettings &d) {
 
 namespace {
 
-template <class Build> std::string whole(Build build, const PluginDescription &d) {
+std::string whole(void (*build)(UnitBuffer &, const PluginDescription &),
+                  const PluginDescription &d) {
     UnitBuffer buffer;
     build(buffer, d);
     return buffer.take();
@@ -299,7 +215,7 @@ template <class Build> std::string whole(Build build, const PluginDescription &d
 } // namespace
 
 std::string buildUnitText(const PluginDescription &d) {
-    return whole([](UnitBuffer &buffer, const PluginDescription &of) { buildUnit(buffer, of); }, d);
+    return whole(buildUnit, d);
 }
 
 std::string buildProjectText(const PluginDescription &d) {

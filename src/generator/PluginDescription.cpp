@@ -1,7 +1,6 @@
 #include "generator/PluginDescription.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace halvex {
@@ -20,29 +19,8 @@ std::string fixedText(const char (&field)[kFixedTextSize]) {
     return std::string(field, length);
 }
 
-namespace {
-
-// Whether eight bytes hold a zero byte.
-bool hasZeroByte(const char *bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
-}
-
-} // namespace
-
 std::string_view fieldText(std::string_view text) {
-    // Nearly every text is short and has no zero: that is told eight bytes at a time, the last
-    // eight overlapping the ones before, without a call.
-    const std::size_t size = text.size();
-    if (size >= 8 && size < kFixedTextSize) {
-        bool zero = hasZeroByte(text.data() + size - 8);
-        for (std::size_t i = 0; i + 8 < size && !zero; i += 8)
-            zero = hasZeroByte(text.data() + i);
-        if (!zero)
-            return text;
-    }
-    return cutUtf8(text.substr(0, std::min(text.find('\0'), size)), kFixedTextSize - 1);
+    return cutUtf8(text.substr(0, std::min(text.find('\0'), text.size())), kFixedTextSize - 1);
 }
 
 bool setFixedText(std::string &field, std::string_view text) {

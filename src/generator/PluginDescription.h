@@ -68,9 +68,9 @@ MenuDefinition makeMenuDefinition(std::string_view name, std::string_view captio
 // The add-in's style: one of the two, never neither (the form's radio buttons map onto it).
 enum class PluginStyle { Simple, Interactive };
 
-// Every answer but the lists of buttons and menus, each field named after the control it
-// comes from and starting at that control's default.
-struct PluginSettings {
+// All the generator reads, as the wizard's form holds it: each field named after the control
+// it comes from and starting at that control's default.
+struct PluginDescription {
     PluginStyle style = PluginStyle::Simple; // the rbSimple / rbInteractive pair
     std::string edtSharedUnit = "Shared.pas";
     bool cbCreateShare = false;
@@ -84,13 +84,10 @@ struct PluginSettings {
     std::string edtFileName = "ClientPlugin1.pas";
     std::string edtProjName = "Project1.dpr";
 
-    bool isInteractive() const { return style == PluginStyle::Interactive; }
-};
-
-// All the generator reads, as the wizard's form holds it.
-struct PluginDescription : PluginSettings {
     std::vector<ButtonDefinition> lstButtons;
     std::vector<MenuDefinition> lstMenus;
+
+    bool isInteractive() const { return style == PluginStyle::Interactive; }
 };
 
 } // namespace halvex

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstdint>
-#include <initializer_list>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace halvex {
 
@@ -73,7 +77,7 @@ enum class StringId {
     SNewMenuDefault,
     SConfirmDeleteButton,
     SConfirmDeleteMenu,
-    // The program. Stays last: the formatter's table of templates ends with it.
+    // The program. Stays last: the tests walk the table up to it.
     SApplicationTitle,
 };
 
@@ -310,38 +314,132 @@ constexpr bool isPlaceholder(std::string_view text, std::size_t at) {
     return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd');
 }
 
-// One argument of formatText: a text for "%s" or an integer for "%d".
-class FormatArg {
-public:
-    FormatArg(std::string_view text) : text_(text) {}
-    FormatArg(const std::string &text) : text_(text) {}
-    FormatArg(const char *text) : text_(text) {}
-    FormatArg(std::int64_t number) : isNumber_(true), number_(number) {}
-    FormatArg(std::int32_t number) : isNumber_(true), number_(number) {}
+namespace detail {
 
-    bool isNumber() const { return isNumber_; }
-    std::string_view text() const { return text_; }
-    std::int64_t number() const { return number_; }
-
-private:
-    bool isNumber_ = false;
-    std::string_view text_;
-    std::int64_t number_ = 0;
+// A template of the table cut at its placeholders when compiling: the slices of its text
+// before each placeholder and after the last, and the kind each placeholder takes ('s' a text,
+// 'd' a whole number; '\0' after the last slice).
+struct TemplateSlice {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    char placeholder = '\0';
 };
 
-// Fills the "%s" and "%d" placeholders of a template in order. An argument's text is copied
-// unchanged and never scanned again, so a "%s" or an apostrophe inside it stays as it is.
-// Any other '%' is copied as it stands. A placeholder without an argument, an argument left
-// over, or a kind that does not match the placeholder is a programming error and throws
-// std::logic_error.
-std::string formatText(std::string_view pattern, std::initializer_list<FormatArg> args);
+constexpr std::size_t placeholderCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isPlaceholder(text, i)) {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
 
-// formatText, appended to out; for a template of the table, with its placeholders found once.
-void appendFormatted(std::string &out, std::string_view pattern,
-                     std::initializer_list<FormatArg> args);
-void appendFormatted(std::string &out, StringId id, std::initializer_list<FormatArg> args);
+template <std::size_t N>
+constexpr std::array<TemplateSlice, N> templateSlices(std::string_view text) {
+    std::array<TemplateSlice, N> slices{};
+    std::size_t copied = 0, n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isPlaceholder(text, i)) {
+            slices[n++] = {copied, i - copied, text[i + 1]};
+            copied = i + 2;
+            ++i;
+        }
+    }
+    slices[n] = {copied, text.size() - copied, '\0'};
+    return slices;
+}
 
-// loadString and formatText in one.
-std::string formatString(StringId id, std::initializer_list<FormatArg> args);
+template <StringId Id> struct CompiledTemplate {
+    static constexpr std::string_view kText = loadString(Id);
+    static constexpr std::size_t kPlaceholders = placeholderCount(kText);
+    static constexpr std::array<TemplateSlice, kPlaceholders + 1> kSlices =
+        templateSlices<kPlaceholders + 1>(kText);
+};
+
+// Whether an argument of type Arg can fill a placeholder: a whole number for 'd', a text for 's'.
+template <class Arg> constexpr bool fits(char placeholder) {
+    if (placeholder == 'd')
+        return std::is_integral_v<Arg>;
+    return !std::is_integral_v<Arg> && std::is_convertible_v<const Arg &, std::string_view>;
+}
+
+template <class Template, class... Args, std::size_t... I>
+constexpr bool argumentsFit(std::index_sequence<I...>) {
+    return (fits<Args>(Template::kSlices[I].placeholder) && ...);
+}
+
+// A whole number in signed decimal, held where its text can be seen.
+struct Digits {
+    char bytes[24];
+    std::size_t size;
+    explicit Digits(std::int64_t number)
+        : size(static_cast<std::size_t>(std::to_chars(bytes, bytes + sizeof bytes, number).ptr -
+                                        bytes)) {}
+};
+
+inline std::string_view argumentText(std::string_view text) {
+    return text;
+}
+inline std::string_view argumentText(const Digits &number) {
+    return {number.bytes, number.size};
+}
+
+// A text as it is, a whole number as its digits.
+template <class Arg> auto argumentValue(const Arg &arg) {
+    if constexpr (std::is_integral_v<Arg>)
+        return Digits(arg);
+    else
+        return std::string_view(arg);
+}
+
+template <class Template, std::size_t... I, class... Values>
+void appendTemplate(std::string &out, std::index_sequence<I...>, const Values &...values) {
+    const std::array<std::string_view, sizeof...(I) + 1> slices = {
+        Template::kText.substr(Template::kSlices[I].offset, Template::kSlices[I].size)...,
+        Template::kText.substr(Template::kSlices[sizeof...(I)].offset)};
+    // Sized once, then copied into: the generated units are millions of short pieces.
+    std::size_t size =
+        (slices.back().size() + ... + (slices[I].size() + argumentText(values).size()));
+    std::size_t at = out.size();
+    out.resize(at + size);
+    const auto put = [&](std::string_view text) {
+        if (!text.empty())
+            std::memcpy(out.data() + at, text.data(), text.size());
+        at += text.size();
+    };
+    ((put(slices[I]), put(argumentText(values))), ...);
+    put(slices.back());
+}
+
+} // namespace detail
+
+// Arguments that fill a template of the table: one for each placeholder, a whole number for
+// each "%d", a text for each "%s".
+template <StringId Id, class... Args>
+concept TemplateArguments =
+    sizeof...(Args) == detail::CompiledTemplate<Id>::kPlaceholders
+                           &&detail::argumentsFit<detail::CompiledTemplate<Id>, Args...>(
+                               std::index_sequence_for<Args...>{});
+
+// Appends a template of the table to out with its placeholders filled in order: "%s" by a
+// text, copied unchanged and never scanned again (a "%s" or an apostrophe inside it stays as
+// it is), "%d" by a whole number in signed decimal. The template is cut at its placeholders
+// when compiling, which also checks the arguments.
+template <StringId Id, class... Args>
+requires TemplateArguments<Id, Args...>
+void appendFormatted(std::string &out, const Args &...args) {
+    detail::appendTemplate<detail::CompiledTemplate<Id>>(out, std::index_sequence_for<Args...>{},
+                                                         detail::argumentValue(args)...);
+}
+
+// The same as a text of its own.
+template <StringId Id, class... Args>
+requires TemplateArguments<Id, Args...> std::string formatString(const Args &...args) {
+    std::string out;
+    appendFormatted<Id>(out, args...);
+    return out;
+}
 
 } // namespace halvex

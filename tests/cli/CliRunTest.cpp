@@ -1,9 +1,10 @@
 // The command-line generator in-process, through its run function: the answers reader's
 // refusals, the command line, and what lands on disk. The real program is run in
 // GeneratorCliTest.cpp where the process itself matters.
-#include "app/CliRun.h"
+#include "cli/CliRun.h"
 
-#include "app/CliAnswers.h"
+#include "cli/AnswersJson.h"
+#include "cli/AnswersReader.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
 #include "support/CaseNames.h"
@@ -12,16 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -505,237 +500,6 @@ TEST_F(CliRun, ErrorPositionsSurviveReadingInSmallPieces) {
                              "'}' after a value\n")
             << "pieces of " << piece;
     }
-}
-
-// Answers with several items in each list, for the chunked reading: `blank` stands between
-// the items and around the commas, as pretty-printed or hand-written files have it.
-std::string manyItems(int count, const std::string &blank) {
-    std::string menus, buttons;
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        menus += (i ? blank + "," + blank : "") + "{\"name\": \"mnu" + n +
-                 "\", \"caption\": \"Item },{ " + n + "\", \"position\": " + n + "}";
-        buttons += (i ? blank + "," + blank : "") + "{\"name\": \"btn" + n +
-                   "\", \"hint\": \"}, {\\\"" + n + "\\\"}\", \"position\": " + n + "}";
-    }
-    return "{\"style\": \"interactive\", \"menus\": [" + blank + menus + blank +
-           "], \"buttons\": [" + buttons + "], \"className\": \"TMany\"}";
-}
-
-// A regular answers file is read the fast way, a chunk at a time, anything else piece by piece
-// by the careful reader; the two must agree on every input: the same answers and warnings, or
-// the same message. The fast way alone may decline, but not the plain answers it is there for.
-TEST_F(CliRun, AnswersFileReadFastAgreesWithReadingInPieces) {
-    const std::string longCaption(300, 'c');
-    const std::pair<const char *, std::string> inputs[] = {
-        {"tools add-in", answersJson(toolsAddin())},
-        {"many items", manyItems(40, "")},
-        {"many items, blanks", manyItems(40, "\n  ")},
-        {"empty", ""},
-        {"blanks only", " \n\t "},
-        {"byte-order mark", "\xEF\xBB\xBF{\"className\": \"TBom\"}"},
-        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"className\": \"TBom\"}"},
-        {"UTF-16", std::string("{\0}\0", 4)},
-        {"escapes", R"({"pluginName": "a\n\u00e9\"\\\/b"})"},
-        {"surrogate pair", R"({"pluginName": "\uD83D\uDE00"})"},
-        {"lone high surrogate", R"({"pluginName": "\uD83D"})"},
-        {"lone low surrogate", R"({"pluginName": "x\uDE00"})"},
-        {"escaped zero", R"({"pluginName": "a\u0000b"})"},
-        {"raw tab in a string", "{\"pluginName\": \"a\tb\"}"},
-        {"raw U+001D in a long string",
-         "{\"pluginName\": \"" + std::string(20, 'Y') + "\x1D" + std::string(20, 'Y') + "\"}"},
-        {"zero inside a string", std::string("{\"pluginName\": \"a\0b\"}", 21)},
-        {"zero after the answers", std::string("{}\0", 3)},
-        {"zero then more", std::string("{}\0{}", 5)},
-        {"not UTF-8", "{\"pluginName\": \"\xC0\x80\"}"},
-        {"encoded surrogate", "{\"pluginName\": \"\xED\xA0\x80\"}"},
-        {"duplicate key", R"({"className": "TA", "className": "TB"})"},
-        {"duplicate key after a list",
-         R"({"className": "TA", "menus": [{"name": "a"}, {"name": "b"}], "className": "TB"})"},
-        {"duplicate item key", R"({"menus": [{"name": "mnuA", "name": "mnuB"}]})"},
-        {"deep nesting", std::string(10000, '[') + std::string(10000, ']')},
-        {"deep item", R"({"menus": [{"name": [[[[]]]]}]})"},
-        {"item not an object", R"({"menus": [{"name": "a"}, 3, {"name": "b"}]})"},
-        {"long caption",
-         R"({"menus": [{"name": "mnuLong", "caption": ")" + longCaption + R"("}]})"},
-        {"long caption in a later item",
-         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "mnuLong", "caption": ")" +
-             longCaption + R"("}]})"},
-        {"numbers", R"({"version": 3.0, "buttons": [{"name": "b", "position": -1e1}]})"},
-        {"large numbers", R"({"menus": [{"position": 2147483648}, {"position": -2147483649}]})"},
-        {"leading zero", R"({"version": 03})"},
-        {"buttons without positions", R"({"buttons": [{"name": "a"}, {"name": "b"}, {}]})"},
-        {"null", R"({"menus": [{"name": "a"}, {"name": null}]})"},
-        {"more after the answers", "{} x"},
-        {"a second object", R"({"menus": [{"name": "a"}, {"name": "b"}]} {})"},
-        {"a cut that is not between items", R"({"pluginName": "},{", "menus": []})"},
-        {"unclosed", "{\"menus\": [{\"name\": \"mnuA\"}"},
-        {"unclosed after items", "{\"menus\": [{\"name\": \"mnuA\"}, {\"name\": \"mnuB\"}"},
-        {"trailing comma", R"({"menus": [{"name": "a"}, {"name": "b"},]})"},
-        // The middle falls in the buttons; their first item names no toolbar, so the later
-        // part takes them for menus.
-        {"buttons at the middle without toolbars",
-         R"({"buttons": [{"name": "a", "position": 1}, {"name": "b", "position": 2},)"
-         R"( {"name": "c", "position": 3}, {"name": "d", "position": 4}]})"},
-        {"a key given in both halves",
-         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "c"}], "menus": []})"},
-        {"settings after the lists",
-         R"({"menus": [{"name": "a"}, {"name": "b"}, {"name": "c"}], "className": "TLate",)"
-         R"( "supportsVersion": true, "version": 7, "buttons": [{"name": "x", "toolbar": "t"}]})"},
-    };
-    const auto describe = [](const std::optional<PackedDescription> &d,
-                             const std::vector<std::string> &warnings) {
-        std::string result = d ? answersJson(unpacked(*d)) : "declined";
-        for (const std::string &w : warnings)
-            result += "\n" + w;
-        return result;
-    };
-    for (const auto &entry : inputs) {
-        SCOPED_TRACE(entry.first);
-        const std::string &input = entry.second;
-        const std::string path = QDir::current().filePath("answers.json").toStdString();
-        {
-            QFile out(QString::fromStdString(path));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(out.write(input.data(), qint64(input.size())), qint64(input.size()));
-        }
-        // From a file whole, from a file in two parts at once (whatever its size), or carefully.
-        enum class Way { File, FileInTwo, Careful };
-        const auto read = [&](Way way) {
-            std::vector<std::string> warnings;
-            std::string result;
-            try {
-                if (way != Way::Careful) {
-                    const int fd = ::open(path.c_str(), O_RDONLY);
-                    const FdSource closer(fd, true);
-                    result = answersJson(
-                        unpacked(readAnswersFile(fd, path, warnings, kAnswersCap,
-                                                 way == Way::FileInTwo ? 0 : kTwoPartsFrom)));
-                } else {
-                    MemorySource source(input, 4096);
-                    result = answersJson(unpacked(readAnswers(source, path, warnings)));
-                }
-            } catch (const AnswersError &e) {
-                result = std::string("error: ") + e.what();
-            }
-            for (const std::string &w : warnings)
-                result += "\n" + w;
-            return result;
-        };
-        const std::string careful = read(Way::Careful);
-        EXPECT_EQ(read(Way::File), careful);
-        EXPECT_EQ(read(Way::FileInTwo), careful);
-
-        // Chunks from one byte (a cut wherever an item ends) to all at once, arriving in pieces.
-        const bool plain = std::string_view(entry.first).starts_with("tools") ||
-                           std::string_view(entry.first).starts_with("many");
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{40}, std::size_t{1} << 20}) {
-            SCOPED_TRACE("chunks of " + std::to_string(chunk));
-            MemorySource source(input, 5);
-            std::vector<std::string> warnings;
-            const std::optional<PackedDescription> fast =
-                readAnswersFast(source, path, warnings, kAnswersCap, chunk);
-            if (fast || plain) {
-                EXPECT_EQ(describe(fast, warnings), careful);
-            }
-        }
-    }
-}
-
-// Large answers are read in two parts at once where the later part's items need nothing from
-// the earlier one; where they do, the earlier part's reading goes on alone, to the same result.
-TEST_F(CliRun, AnswersFileInTwoPartsJoinsThemWhereItCan) {
-    std::string buttonsWithoutPositions = "{\"buttons\": [";
-    for (int i = 0; i < 400; ++i)
-        buttonsWithoutPositions += std::string(i ? ", " : "") + "{\"name\": \"b" +
-                                   std::to_string(i) + "\", \"toolbar\": \"T\"}";
-    buttonsWithoutPositions += "]}";
-    const struct {
-        const char *name;
-        std::string input;
-        bool joined;
-    } cases[] = {
-        {"many items", manyItems(400, ""), true},
-        {"many items, blanks", manyItems(400, "\n  "), true},
-        {"buttons placed by their order", buttonsWithoutPositions, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = QDir::current().filePath("answers.json").toStdString();
-        {
-            QFile out(QString::fromStdString(path));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(out.write(c.input.data(), qint64(c.input.size())), qint64(c.input.size()));
-        }
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        const FdSource closer(fd, true);
-        std::vector<std::string> warnings, carefulWarnings;
-        bool joined = !c.joined;
-        const PackedDescription d = readAnswersFile(fd, path, warnings, kAnswersCap, 0, &joined);
-        EXPECT_EQ(joined, c.joined);
-        MemorySource source(c.input);
-        EXPECT_EQ(answersJson(unpacked(d)),
-                  answersJson(unpacked(readAnswers(source, path, carefulWarnings))));
-        EXPECT_EQ(warnings, carefulWarnings);
-    }
-}
-
-// Where the system allows no second thread, large answers are read by the one there is.
-TEST(ReadAnswersFile, ReadsAloneWithoutASecondThread) {
-    char path[] = "/tmp/halvex-answers-XXXXXX";
-    const int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::string input = manyItems(400, "");
-    ASSERT_EQ(::write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // A user's processes count against its limit; "nobody" has none but this one.
-        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        const rlimit limit{1, 1};
-        if (::setrlimit(RLIMIT_NPROC, &limit) != 0)
-            ::_exit(3);
-        try {
-            std::thread([] {}).join();
-            ::_exit(4); // the limit did not hold: nothing to test here
-        } catch (const std::system_error &) {
-        }
-        try {
-            const int answers = ::open(path, O_RDONLY);
-            const FdSource closer(answers, true);
-            std::vector<std::string> warnings, carefulWarnings;
-            const PackedDescription d = readAnswersFile(answers, path, warnings, kAnswersCap, 0);
-            MemorySource source(input);
-            const bool same = answersJson(unpacked(d)) ==
-                              answersJson(unpacked(readAnswers(source, path, carefulWarnings)));
-            ::_exit(same ? 0 : 1);
-        } catch (const std::exception &) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::unlink(path);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
-        GTEST_SKIP() << "the system allows threads past RLIMIT_NPROC here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another description, 2: an error, 3: no limit";
-}
-
-// The fast way stops at the cap as the careful one does, and declines: the careful reader
-// then gives the message.
-TEST(ReadAnswersFast, DeclinesInputOverTheCap) {
-    const std::string input = manyItems(10, "");
-    for (const std::size_t cap : {input.size() - 1, input.size() / 2, std::size_t{0}}) {
-        MemorySource source(input);
-        std::vector<std::string> warnings;
-        EXPECT_FALSE(readAnswersFast(source, "<test>", warnings, cap, 16)) << cap;
-    }
-    MemorySource source(input);
-    std::vector<std::string> warnings;
-    EXPECT_TRUE(readAnswersFast(source, "<test>", warnings, input.size(), 16));
 }
 
 TEST(AnswersJson, RoundTripsEveryField) {

@@ -13,8 +13,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace halvex {
@@ -101,8 +99,8 @@ TEST_F(FinishTest, StreamingWritesWhatTheBufferWould) {
     d.cbCreateShare = true;
     const FinishTargets targets{path("Unit.pas"), path("Project.dpr"), path("Shared.pas")};
     std::vector<std::string> told;
-    const FinishResult result =
-        finishStreaming(d, targets, [&](const std::string &name) { told.push_back(name); });
+    const FinishResult result = finishStreaming(
+        d, finishFiles(d, targets), [&](const std::string &name) { told.push_back(name); });
     EXPECT_TRUE(result.checked);
     const std::vector<std::string> order = {targets.unitFile, targets.projectFile,
                                             targets.sharedUnitFile};
@@ -114,7 +112,7 @@ TEST_F(FinishTest, StreamingWritesWhatTheBufferWould) {
 
     const FinishTargets broken{path("Unit2.pas"), path("missing/Project.dpr"), path("S2.pas")};
     try {
-        finishStreaming(d, broken);
+        finishStreaming(d, finishFiles(d, broken));
         ADD_FAILURE() << "a missing folder must fail";
     } catch (const FileWriteError &e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + broken.projectFile);
@@ -124,7 +122,7 @@ TEST_F(FinishTest, StreamingWritesWhatTheBufferWould) {
     EXPECT_EQ(entries(), QStringList({"Project.dpr", "Shared.pas", "Unit.pas", "Unit2.pas"}));
 
     d.edtFileName.clear();
-    EXPECT_FALSE(finishStreaming(d, broken).checked);
+    EXPECT_FALSE(finishStreaming(d, finishFiles(d, broken)).checked);
 }
 
 TEST_F(FinishTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
@@ -329,42 +327,6 @@ TEST_F(FinishTest, WritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
               QStringList({"Unit1.pas"}));
 }
 
-// Large units are built by two threads, each writing its part of the file: the same bytes as
-// one builder's, for both styles, with and without the optional parts, and also when the file
-// replaces an older, longer one in place (hard-linked).
-TEST_F(FinishTest, UnitBuiltInTwoPartsIsTheUnitBuiltInOne) {
-    PluginDescription interactive = test::toolsDescription();
-    for (int i = 0; i < 300; ++i) {
-        interactive.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i),
-                                                          "Item " + std::to_string(i), i, "Hint",
-                                                          i % 3 ? "" : "mnuParent"));
-        interactive.lstButtons.push_back(
-            {"Bar " + std::to_string(i % 4), "btn" + std::to_string(i), -i, "Button hint"});
-    }
-    PluginDescription simple = interactive;
-    simple.style = PluginStyle::Simple;
-    PluginDescription bare = interactive;
-    bare.cgbName = bare.cgbVersion = false;
-    PluginDescription empty = test::toolsDescription();
-    empty.lstMenus.clear();
-    empty.lstButtons.clear();
-    const std::pair<const char *, const PluginDescription *> cases[] = {
-        {"interactive", &interactive},
-        {"simple", &simple},
-        {"no name or version", &bare},
-        {"no items", &empty}};
-    for (const auto &[name, d] : cases) {
-        SCOPED_TRACE(name);
-        const FinishTargets targets{path("Unit.pas"), path("Project.dpr"), path("Shared.pas")};
-        writeFile(targets.unitFile, std::string(500000, 'o'));
-        ::unlink(path("Linked.pas").c_str());
-        ASSERT_EQ(::link(targets.unitFile.c_str(), path("Linked.pas").c_str()), 0);
-        EXPECT_TRUE(finishStreaming(packed(*d), targets, {}, 0).checked);
-        EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(*d)) << "the unit differs";
-        EXPECT_TRUE(readFile(path("Linked.pas")) == buildUnitText(*d)) << "not written in place";
-    }
-}
-
 // A write that fails part-way: a child process limits the size of the files it may write, so
 // the file cannot take the whole text. Returns what the child saw: 0 "Stream write error" with
 // the system's reason, 1 no error, 2 another message, 3 no limit, -1 a signal.
@@ -383,52 +345,17 @@ int writeUnderSizeLimit(const std::string &name, const std::string &text) {
     });
 }
 
-// Where the system allows no second thread, the whole unit is built by the one there is.
-TEST_F(FinishTest, UnitInTwoPartsIsBuiltAloneWithoutASecondThread) {
+// A unit streamed to its file in pieces may fail at any piece: the old file stays as it was.
+TEST_F(FinishTest, StreamedUnitFailingPartWayKeepsTheOldFile) {
     PluginDescription d = test::toolsDescription();
-    for (int i = 0; i < 300; ++i)
-        d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
-    const std::string folder = path("open");
-    ASSERT_EQ(::chmod(dir_.path().toStdString().c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    const FinishTargets targets{folder + "/Unit.pas", folder + "/Project.dpr", folder + "/S.pas"};
-    // A user's processes count against its limit; "nobody" has none but this one.
-    const int status = inChild(::getuid() == 0, [&] {
-        const rlimit limit{1, 1};
-        if (::setrlimit(RLIMIT_NPROC, &limit) != 0)
-            return 3;
-        if (std::thread probe; true) {
-            try {
-                probe = std::thread([] {});
-                probe.join();
-                return 4; // the limit did not hold: nothing to test here
-            } catch (const std::system_error &) {
-            }
-        }
-        try {
-            return finishStreaming(packed(d), targets, {}, 0).checked ? 0 : 1;
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "%s\n", errorReport(e).c_str());
-            return 2;
-        }
-    });
-    if (status == 4)
-        GTEST_SKIP() << "the system allows threads past RLIMIT_NPROC here";
-    EXPECT_EQ(status, 0) << "1: check failed, 2: an error, 3: no limit";
-    EXPECT_TRUE(readFile(targets.unitFile) == buildUnitText(d)) << "the unit differs";
-}
-
-// Either thread of a unit built in two may be the one that fails.
-TEST_F(FinishTest, UnitInTwoPartsFailingPartWayKeepsTheOldFile) {
-    PluginDescription d = test::toolsDescription();
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 3000; ++i)
         d.lstMenus.push_back(makeMenuDefinition("mnu" + std::to_string(i), "Item", i, "", ""));
     const std::string name = path("Unit1.pas");
     const std::string old(20000, 'o');
     writeFile(name, old);
     const std::size_t unitSize = buildUnitText(d).size();
-    // Below the first part's end, the first thread fails; above it, only the second.
+    ASSERT_GT(unitSize, 2 * UnitBuffer::kDrainSize);
+    // In the first piece, and in the last.
     for (const rlim_t size : {rlim_t{4096}, static_cast<rlim_t>(unitSize - 100)}) {
         SCOPED_TRACE(size);
         const int status = inChild(false, [&] {
@@ -437,7 +364,7 @@ TEST_F(FinishTest, UnitInTwoPartsFailingPartWayKeepsTheOldFile) {
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 3;
             try {
-                finishStreaming(packed(d), {name, path("P.dpr"), path("S.pas")}, {}, 0);
+                finishStreaming(d, finishFiles(d, {name, path("P.dpr"), path("S.pas")}));
             } catch (const FileWriteError &e) {
                 return std::string(e.what()) == "Stream write error" && !e.reason().empty() ? 0 : 2;
             }

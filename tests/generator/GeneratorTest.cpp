@@ -5,8 +5,10 @@
 #include "generator/Utf8.h"
 #include "support/CaseNames.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace halvex {
 namespace {
@@ -98,20 +100,36 @@ TEST(DerivedNameTest, InstanceVariableAndServerStemDropTheFirstCharacter) {
 }
 
 TEST(FormatTest, ArgumentsAreCopiedUnchangedAndNeverScannedAgain) {
-    EXPECT_EQ(formatText("<%s|%d|%s>", {"%s %d %1 it's 100%", -42, "%d"}),
-              "<%s %d %1 it's 100%|-42|%d>");
-    EXPECT_EQ(formatText("%d %d %d", {0, 7, -2147483647 - 1}), "0 7 -2147483648");
-    // A '%' that starts no placeholder stays, also at the very end.
-    EXPECT_EQ(formatText("50% of %s%", {"x"}), "50% of x%");
-    EXPECT_EQ(formatString(StringId::SCannotCreateFile, {""}), "Cannot create file ");
+    EXPECT_EQ(formatString<StringId::SInsertMenu>("%s", -42, "%d", "it's 100%", "%"),
+              "  %s := FService.InsertMenu(-42, %d, 'it's 100%', %);\r\n");
+    EXPECT_EQ(formatString<StringId::SGetVersionBody>("T", -2147483647 - 1),
+              "function T.GetVersion: Longint;\r\nbegin\r\n  Result := -2147483648;");
+    EXPECT_EQ(formatString<StringId::SGetVersionBody>("", 0),
+              "function .GetVersion: Longint;\r\nbegin\r\n  Result := 0;");
+    EXPECT_EQ(formatString<StringId::SCannotCreateFile>(std::string()), "Cannot create file ");
+    std::string out = "kept ";
+    appendFormatted<StringId::SRemoveMenu>(out, std::string_view("mnuA"));
+    EXPECT_EQ(out, "kept   FService.RemoveMenu(mnuA);");
 }
 
-TEST(FormatTest, MismatchedArgumentsAreProgrammingErrors) {
-    EXPECT_THROW(formatText("%s %s", {"one"}), std::logic_error);
-    EXPECT_THROW(formatText("%s", {"one", "two"}), std::logic_error);
-    EXPECT_THROW(formatText("%d", {"text"}), std::logic_error);
-    EXPECT_THROW(formatText("%s", {3}), std::logic_error);
-}
+// A template takes an argument of its kind for each placeholder, or does not compile.
+template <StringId Id, class... Args>
+concept Formats = requires(const Args &...args) {
+    formatString<Id>(args...);
+};
+
+// Checked when this file compiles.
+static_assert(Formats<StringId::SGetVersionBody, std::string, int>);
+static_assert(Formats<StringId::SGetVersionBody, const char *, std::int64_t>);
+static_assert(!Formats<StringId::SGetVersionBody, std::string, std::string>);
+static_assert(!Formats<StringId::SGetVersionBody, int, int>);
+static_assert(!Formats<StringId::SGetVersionBody, std::string>);
+static_assert(!Formats<StringId::SGetVersionBody, std::string, int, int>);
+static_assert(!Formats<StringId::SRemoveMenu, std::vector<int>>);
+static_assert(Formats<StringId::SUnitEnd>);
+// A '%' that starts no placeholder is text.
+static_assert(detail::placeholderCount("50% of %s%") == 1);
+static_assert(detail::placeholderCount("%d%s%%") == 2);
 
 TEST(StringTableTest, EveryEntryExistsAndBreaksLinesWithCrLf) {
     for (int i = 0; i <= static_cast<int>(StringId::SApplicationTitle); ++i) {

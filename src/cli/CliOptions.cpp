@@ -1,6 +1,6 @@
-#include "app/CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "app/CliAnswers.h"
+#include "cli/AnswersReader.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

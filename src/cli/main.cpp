@@ -1,5 +1,5 @@
-#include "app/CliInput.h"
-#include "app/CliRun.h"
+#include "cli/CliInput.h"
+#include "cli/CliRun.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CliInput.h"
+#include "cli/CliInput.h"
 
 #include <iosfwd>
 #include <string>
