@@ -161,7 +161,8 @@ std::string cliUsageText() {
              "\n"
              "Exit status:\n"
              "  0  the files were written (or shown, with --dry-run)\n"
-             "  1  a page check failed; its message is printed as the wizard shows it\n"
+             "  1  a page check failed, or the button editor would refuse a button's name;\n"
+             "     its message is printed as the wizard shows it\n"
              "  2  bad command line or bad answers; nothing was written\n"
              "  3  a file or standard output could not be written; files written before\n"
              "     it are kept\n";

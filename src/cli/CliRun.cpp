@@ -34,9 +34,13 @@ PluginDescription readAnswersFrom(const std::string &fileName, ByteSource &in,
     return readAnswers(file, fileName, warnings);
 }
 
-// The checks in the order the wizard's walk meets them; the Advanced page is only on the
-// Interactive walk. Finish's own check of the unit file name comes last.
+// The checks in the order the wizard's walk meets them: the button editor's refusal of a name
+// comes at Add, before the Buttons page is left; the Advanced page is only on the Interactive
+// walk. Finish's own check of the unit file name comes last.
 std::optional<std::string> firstFailedCheck(const PluginDescription &d) {
+    if (const auto refused = checkButtonNames(d))
+        return "buttons[" + std::to_string(refused->index) + "].name " +
+               jsonQuoted(d.lstButtons[refused->index].Name) + ": " + refused->message;
     if (auto message = ValidateButtons(d))
         return message;
     if (auto message = ValidateMenus(d))

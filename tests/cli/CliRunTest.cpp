@@ -203,7 +203,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The Simple walk never visits the Advanced page, so its fields are not checked.
         CheckCase{"simple skips the advanced checks",
                   R"({"sharedUnit": "", "supportsVersion": true, "version": 0})", nullptr},
-        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."}),
+        CheckCase{"empty unit file", R"({"unitFile": ""})", "Please select a valid file name."},
+        // Names the button editor refuses, with its one message for every refusal, before the
+        // page check: a name is refused when it is added.
+        CheckCase{"button name differing only in case",
+                  R"({"buttons": [{"name": "btnA"}, {"name": "btna"}]})",
+                  "buttons[1].name \"btna\": A Button with the same name already exists"},
+        CheckCase{"button name with a blank", R"({"buttons": [{"name": "btn A"}]})",
+                  "buttons[0].name \"btn A\": A Button with the same name already exists"},
+        CheckCase{"button named like a control of the form",
+                  R"({"buttons": [{"name": "b", "toolbar": ""}, {"name": "edit1"}]})",
+                  "buttons[1].name \"edit1\": A Button with the same name already exists"},
+        CheckCase{"button name starting with a digit",
+                  R"({"buttons": [{"name": ""}, {"name": "1st"}]})",
+                  "buttons[1].name \"1st\": A Button with the same name already exists"},
+        CheckCase{"button named btn", R"({"buttons": [{"name": "btn"}, {"name": "_b2"}]})",
+                  nullptr}),
     testing::NamedBy<&CheckCase::label>{});
 
 // Bad command lines and bad answers: status 2, a message that says what and where, and

@@ -5,6 +5,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace halvex {
 namespace {
@@ -131,6 +133,46 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"unit file name of spaces passes", CheckUnitFileName,
                   [](PluginDescription &d) { d.edtFileName = "   "; }, std::nullopt}),
     testing::NamedBy<&CheckCase::name>{});
+
+// The button editor's rule for names, which the command line applies as the editor would: the
+// first button refused, or none.
+struct ButtonNameCase {
+    const char *name;
+    std::vector<std::string> names;
+    std::optional<std::size_t> refused;
+};
+
+void PrintTo(const ButtonNameCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ButtonNameTest : public ::testing::TestWithParam<ButtonNameCase> {};
+
+TEST_P(ButtonNameTest, RefusesAsTheEditorDoes) {
+    const ButtonNameCase &c = GetParam();
+    PluginDescription d;
+    for (const std::string &name : c.names)
+        d.lstButtons.push_back(button("Standard Toolbar", name));
+    const std::optional<RefusedButtonName> refused = checkButtonNames(d);
+    ASSERT_EQ(refused.has_value(), c.refused.has_value());
+    if (refused) {
+        EXPECT_EQ(refused->index, *c.refused);
+        EXPECT_EQ(refused->message, "A Button with the same name already exists");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ButtonNameTest,
+    ::testing::Values(ButtonNameCase{"distinct identifiers", {"btnA", "btn", "_b9", "BTN_2"}, {}},
+                      ButtonNameCase{"same but for case", {"btnA", "btnB", "BtnA"}, 2},
+                      ButtonNameCase{"blank inside", {"btn A"}, 0},
+                      ButtonNameCase{"digit first", {"btnA", "1st"}, 1},
+                      ButtonNameCase{"not ASCII", {"\xC3\x84gent"}, 0},
+                      ButtonNameCase{"a control of the form", {"edit1"}, 0},
+                      ButtonNameCase{"a page of the form", {"btnA", "PGMENUS"}, 1},
+                      ButtonNameCase{"a component of the form", {"Od"}, 0},
+                      ButtonNameCase{"empty names are the page check's", {"", "", "btnA"}, {}}),
+    testing::NamedBy<&ButtonNameCase::name>{});
 
 } // namespace
 } // namespace halvex

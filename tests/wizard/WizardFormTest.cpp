@@ -5,6 +5,7 @@
 #include "addin/ToolServices.h"
 #include "controls/HalvexEdit.h"
 #include "controls/HalvexGroupBox.h"
+#include "generator/Checks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,7 +19,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <climits>
+#include <set>
+#include <span>
 #include <stdexcept>
+#include <string>
 
 using namespace wizardtest;
 
@@ -259,6 +263,21 @@ TEST_F(WizardForm, EveryWidgetAndOwnedComponentNameIsTaken) {
         EXPECT_TRUE(form->IsNameInUse(name, nullptr)) << name;
     for (const char *name : {"btnOpen", "Edit8", "mnuFile"})
         EXPECT_FALSE(form->IsNameInUse(name, nullptr)) << name;
+}
+
+// The command line refuses button names as the editor does, without a form to ask: the names
+// it knows for the form's are the form's own (Qt's internal children aside).
+TEST_F(WizardForm, TheGeneratorKnowsEveryNameOfTheForm) {
+    std::set<std::string> names;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        names.insert(form->Components(i)->Name());
+    for (const QObject *child : form->findChildren<QObject *>()) {
+        if (!child->objectName().startsWith(QStringLiteral("qt_")))
+            names.insert(child->objectName().toStdString());
+    }
+    names.erase("");
+    const std::span<const std::string_view> listed = halvex::wizardFormNames();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), names);
 }
 
 // ---------------------------------------------------------------------------------------------
