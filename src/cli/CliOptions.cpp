@@ -157,7 +157,9 @@ std::string cliUsageText() {
              std::to_string(kAnswersCap / (1024 * 1024)) +
              " MiB, and a key may appear once. File\n"
              "names may not hold control characters. When two files get the same name, the\n"
-             "one written later is what the file keeps, and a warning says so.\n"
+             "one written later is what the file keeps, and a warning says so. Names the\n"
+             "wizard lets through but Free Pascal would not compile (one that is no\n"
+             "identifier, a menu name given twice) are written as they are, with a warning.\n"
              "\n"
              "Exit status:\n"
              "  0  the files were written (or shown, with --dry-run)\n"

@@ -3,6 +3,7 @@
 #include "cli/AnswersJson.h"
 #include "cli/AnswersReader.h"
 #include "cli/CliOptions.h"
+#include "cli/NameWarnings.h"
 #include "cli/OutputFolder.h"
 #include "generator/Checks.h"
 #include "generator/Finish.h"
@@ -93,6 +94,8 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
         err << kPrefix << *message << '\n';
         return kCliCheckFailed;
     }
+    for (const std::string &warning : nameWarnings(d))
+        err << kPrefix << warning << '\n';
     const std::vector<FinishFile> files = finishFiles(d, targets);
     if (options.dryRun) {
         showFiles(files, out);

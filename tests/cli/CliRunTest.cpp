@@ -642,5 +642,90 @@ TEST_F(CliRun, OutputDirMustBeAFolder) {
     EXPECT_EQ(runAnswers(R"({"sharedUnit": "../x.pas"})", {"--output-dir", "."}).status, 0);
 }
 
+// Answers the checks pass but Free Pascal would not compile: written all the same, with a
+// warning for each that names the answer, says why, and which file will not compile.
+struct WarningCase {
+    const char *label;
+    const char *answers;
+    std::vector<std::string> warnings; // after "halvex-plugin-gen: warning: "
+};
+
+void PrintTo(const WarningCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class CliNameWarnings : public CliRun, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(CliNameWarnings, WriteTheFilesAndSayWhy) {
+    const WarningCase &c = GetParam();
+    const CliResult r = runAnswers(c.answers);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected;
+    for (const std::string &warning : c.warnings)
+        expected += "halvex-plugin-gen: warning: " + warning + "\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_FALSE(files().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliNameWarnings,
+    ::testing::Values(
+        WarningCase{"tools add-in",
+                    R"({"style": "interactive", "createShared": true,
+            "menus": [{"name": "mnuTools", "caption": "Tools"},
+                      {"name": "mnuRun", "caption": "Run", "parent": "mnuTools"}],
+            "buttons": [{"name": "btnRun", "hint": "Run the tool"}]})",
+                    {}},
+        WarningCase{
+            "empty class name",
+            R"({"className": ""})",
+            {R"(className "" is not a Pascal identifier; the plug-in unit will not compile)"}},
+        WarningCase{"one-character class name",
+                    R"({"className": "T"})",
+                    {R"(className "T" gives the instance variable (the class name less its first )"
+                     R"(character) "", which is not a Pascal identifier; the plug-in unit will )"
+                     R"(not compile)"}},
+        WarningCase{
+            "menu names",
+            R"({"menus": [{"name": "mnuA", "caption": "A"}, {"name": "mnu B", "caption": "B"},
+                                  {"name": "MNUA", "caption": "C"}, {"name": "end", "caption": "D"}],
+                        "buttons": [{"name": "mnuA"}]})",
+            {R"(menus[1].name "mnu B" is not a Pascal identifier; the plug-in unit will )"
+             R"(not compile)",
+             R"(menus[2].name "MNUA" is also the name of menus[0]; the plug-in unit will )"
+             R"(not compile)",
+             R"(menus[3].name "end" is a word Pascal reserves; the plug-in unit will not )"
+             R"(compile)",
+             R"(buttons[0].name "mnuA" is also the name of menus[0]; the plug-in unit )"
+             R"(will not compile)"}},
+        WarningCase{"unit and project file names",
+                    R"({"unitFile": "my-addin.pas", "projectFile": "Library.dpr"})",
+                    {R"(unitFile "my-addin.pas" gives the unit name "my-addin", which is not a )"
+                     R"(Pascal identifier; the plug-in unit and the library project will not )"
+                     R"(compile)",
+                     R"(projectFile "Library.dpr" gives the project name "Library", which is a )"
+                     R"(word Pascal reserves; the library project will not compile)"}},
+        WarningCase{"shared names, by the files that read them",
+                    R"({"style": "interactive", "createShared": true, "sharedUnit": "a b.pas",
+                        "sharedServerClass": ""})",
+                    {R"(sharedUnit "a b.pas" gives the unit name "a b", which is not a Pascal )"
+                     R"(identifier; the plug-in unit and the shared unit will not compile)",
+                     R"(sharedServerClass "" is not a Pascal identifier; the plug-in unit and the )"
+                     R"(shared unit will not compile)"}},
+        WarningCase{"shared names unread in the Simple style",
+                    R"({"sharedUnit": "a b.pas", "sharedClientClass": "T X"})",
+                    {}},
+        WarningCase{"apostrophes in quoted texts",
+                    R"({"style": "interactive", "supportsName": true, "pluginName": "Bob's",
+                        "menus": [{"name": "m", "caption": "Don't", "hint": "ok"}],
+                        "buttons": [{"name": "b", "toolbar": "Bob's Bar"}]})",
+                    {R"(pluginName "Bob's" holds an apostrophe, which ends the Pascal string it )"
+                     R"(stands in; the plug-in unit will not compile)",
+                     R"(menus[0].caption "Don't" holds an apostrophe, which ends the Pascal )"
+                     R"(string it stands in; the plug-in unit will not compile)",
+                     R"(buttons[0].toolbar "Bob's Bar" holds an apostrophe, which ends the )"
+                     R"(Pascal string it stands in; the plug-in unit will not compile)"}}),
+    testing::NamedBy<&WarningCase::label>{});
+
 } // namespace
 } // namespace halvex
