@@ -167,7 +167,7 @@ std::string cliUsageText() {
              "     its message is printed as the wizard shows it\n"
              "  2  bad command line or bad answers; nothing was written\n"
              "  3  a file or standard output could not be written; files written before\n"
-             "     it are kept\n";
+             "     it are kept (with --dry-run: a file could not be written)\n";
     return usage;
 }
 

@@ -64,9 +64,22 @@ FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDi
     return targets;
 }
 
-// A dry run prints each text under a heading, as it is built.
-void showFiles(const std::vector<FinishFile> &files, std::ostream &out) {
+void reportWriteError(std::ostream &err, const FileWriteError &e) {
+    err << kPrefix << e.what() << '\n';
+    if (!e.reason().empty())
+        err << "  " << e.reason() << '\n';
+}
+
+// A dry run shows each text under a heading as it is built, after the file it would go to has
+// been found writable: it stops where the real run would.
+int showFiles(const std::vector<FinishFile> &files, std::ostream &out, std::ostream &err) {
     for (const FinishFile &file : files) {
+        try {
+            checkGeneratedFile(file.fileName);
+        } catch (const FileWriteError &e) {
+            reportWriteError(err, e);
+            return kCliWriteFailed;
+        }
         out << "==> " << file.what << ", would be written to " << file.fileName << " <==\n";
         UnitBuffer text([&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -74,6 +87,7 @@ void showFiles(const std::vector<FinishFile> &files, std::ostream &out) {
         file.build(text);
         text.finish();
     }
+    return kCliWritten;
 }
 
 int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::ostream &err) {
@@ -97,22 +111,18 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
     for (const std::string &warning : nameWarnings(d))
         err << kPrefix << warning << '\n';
     const std::vector<FinishFile> files = finishFiles(d, targets);
-    if (options.dryRun) {
-        showFiles(files, out);
-        return kCliWritten;
-    }
-
     for (const std::string &warning : sameFileWarnings(files))
         err << kPrefix << "warning: " << warning << '\n';
+
+    if (options.dryRun)
+        return showFiles(files, out, err);
     try {
         finishStreaming(d, files, [&out](const std::string &name) {
             // Printed as each file lands, so that a later failure still shows what was kept.
             out << name << std::endl;
         });
     } catch (const FileWriteError &e) {
-        err << kPrefix << e.what() << '\n';
-        if (!e.reason().empty())
-            err << "  " << e.reason() << '\n';
+        reportWriteError(err, e);
         return kCliWriteFailed;
     }
     return kCliWritten;

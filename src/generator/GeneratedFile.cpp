@@ -37,6 +37,27 @@ void closeQuietly(int &fd) {
     fd = -1;
 }
 
+// What the target's own state refuses before anything is created: no name, a folder, a FIFO
+// or a device, a file that may not be written. Fills `st` when the target exists; returns
+// whether it does.
+bool checkTarget(const std::string &fileName, const std::string &target, struct stat &st) {
+    if (fileName.empty())
+        cannotCreate(fileName, "no file name was given");
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            cannotCreate(fileName, systemReason(errno));
+        return false;
+    }
+    // Replacing a directory, a FIFO or a device by a regular file is not overwriting it.
+    if (S_ISDIR(st.st_mode))
+        cannotCreate(fileName, systemReason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        cannotCreate(fileName, "it is not a regular file");
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        cannotCreate(fileName, systemReason(errno));
+    return true;
+}
+
 } // namespace
 
 std::string folderOf(const std::string &path) {
@@ -71,27 +92,24 @@ std::string errorReport(const std::exception &error) {
     return report;
 }
 
-GeneratedFile::GeneratedFile(std::string fileName) : fileName_(std::move(fileName)) {
-    if (fileName_.empty())
-        cannotCreate(fileName_, "no file name was given");
-    target_ = resolveLinks(fileName_);
-
+void checkGeneratedFile(const std::string &fileName) {
+    const std::string target = resolveLinks(fileName);
     struct stat st {};
-    if (::stat(target_.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            cannotCreate(fileName_, systemReason(errno));
+    if (checkTarget(fileName, target, st))
+        return; // written in place where no new file may be made beside it
+    // A new file: its folder must be there and take it.
+    if (::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        cannotCreate(fileName, systemReason(errno));
+}
+
+GeneratedFile::GeneratedFile(std::string fileName)
+    : fileName_(std::move(fileName)), target_(resolveLinks(fileName_)) {
+    struct stat st {};
+    if (!checkTarget(fileName_, target_, st)) {
         if (!openTemporary(nullptr))
             cannotCreate(fileName_, systemReason(errno));
         return;
     }
-    // Replacing a directory, a FIFO or a device by a regular file is not overwriting it.
-    if (S_ISDIR(st.st_mode))
-        cannotCreate(fileName_, systemReason(EISDIR));
-    if (!S_ISREG(st.st_mode))
-        cannotCreate(fileName_, "it is not a regular file");
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
-        cannotCreate(fileName_, systemReason(errno));
-
     const Owner existing{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
     if (st.st_nlink > 1 || !openTemporary(&existing))
         openInPlace();

@@ -70,6 +70,11 @@ private:
     int fd_ = -1;
 };
 
+// Throws what GeneratedFile's constructor would throw for fileName, without creating or
+// changing anything: a dry run's forecast. A file the system then refuses to take (a full
+// disk) still fails only when it is written.
+void checkGeneratedFile(const std::string &fileName);
+
 // The file a name leads to: symbolic links followed, also one that points at nothing yet, so
 // that a new file is created where the link says and the link stays.
 std::string resolveLinks(std::string path);

@@ -642,6 +642,49 @@ TEST_F(CliRun, OutputDirMustBeAFolder) {
     EXPECT_EQ(runAnswers(R"({"sharedUnit": "../x.pas"})", {"--output-dir", "."}).status, 0);
 }
 
+// A dry run stops and warns where the real run would, only writing nothing: the same status
+// and the same messages, run against the same folder.
+struct ForecastCase {
+    const char *label;
+    std::string answers;
+    int status;
+};
+
+void PrintTo(const ForecastCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class CliDryRun : public CliRun, public ::testing::WithParamInterface<ForecastCase> {};
+
+TEST_P(CliDryRun, ForecastsTheRealRun) {
+    const ForecastCase &c = GetParam();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    const CliResult dry = runAnswers(c.answers, {"--dry-run"});
+    EXPECT_EQ(files(), QStringList{}) << "the dry run wrote";
+    const CliResult real = runAnswers(c.answers);
+    EXPECT_EQ(real.status, c.status) << real.err;
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.err, real.err);
+    EXPECT_NE(real.err, "") << "a case that says nothing forecasts nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliDryRun,
+    ::testing::Values(
+        ForecastCase{"empty project file name", R"({"projectFile": ""})", 3},
+        ForecastCase{"project in a missing folder", R"({"projectFile": "missing/P.dpr"})", 3},
+        ForecastCase{"shared unit named like a folder",
+                     R"({"createShared": true, "sharedUnit": "folder"})", 3},
+        ForecastCase{"unit and project of the same name", R"({"projectFile": "ClientPlugin1.pas"})",
+                     0},
+        ForecastCase{"a name fpc cannot compile", R"({"className": "T"})", 0},
+        ForecastCase{"a button name the editor refuses", R"({"buttons": [{"name": "od"}]})", 1},
+        ForecastCase{"a menu text cut to its field",
+                     R"({"menus": [{"name": "m", "caption": "c", "hint": ")" +
+                         std::string(300, 'h') + R"("}]})",
+                     0}),
+    testing::NamedBy<&ForecastCase::label>{});
+
 // Answers the checks pass but Free Pascal would not compile: written all the same, with a
 // warning for each that names the answer, says why, and which file will not compile.
 struct WarningCase {

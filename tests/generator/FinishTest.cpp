@@ -203,6 +203,36 @@ TEST_F(FinishTest, NamesThatCannotBeCreatedAreRefusedAsTyped) {
     EXPECT_TRUE(QDir(dir_.path() + "/folder").isEmpty());
 }
 
+// A dry run's forecast: checking a name says what writing to it would say, and changes nothing.
+TEST_F(FinishTest, CheckingANameSaysWhatWritingWould) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    ASSERT_EQ(::mkdir(path("locked").c_str(), 0555), 0);
+    ASSERT_EQ(::mkfifo(path("pipe.pas").c_str(), 0644), 0);
+    writeFile(path("old.pas"), "old");
+    ASSERT_EQ(::symlink("folder/new.pas", path("link.pas").c_str()), 0);
+    const std::string names[] = {path("new.pas"),  path("old.pas"),       path("link.pas"),
+                                 path("folder"),   path("folder/"),       path("pipe.pas"),
+                                 path("locked/x"), path("missing/x.pas"), path("old.pas/x"),
+                                 std::string()};
+    const auto outcome = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const FileWriteError &e) {
+            return errorReport(e);
+        }
+        return std::string("written");
+    };
+    const QStringList before = entries();
+    std::vector<std::string> forecasts;
+    for (const std::string &name : names)
+        forecasts.push_back(outcome([&] { checkGeneratedFile(name); }));
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(QDir(dir_.path() + "/folder").isEmpty());
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(forecasts[i], outcome([&] { writeGeneratedFile(names[i], "text"); })) << names[i];
+    ::chmod(path("locked").c_str(), 0755);
+}
+
 TEST_F(FinishTest, FifoTargetIsRefusedAndStaysAFifo) {
     const std::string fifo = path("pipe.pas");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
