@@ -133,8 +133,8 @@ std::string cliUsageText() {
         "File names in the answers are used as given, as the wizard uses what is typed:\n"
         "a relative name starts in the current directory, and an absolute name or one\n"
         "with '..' leads wherever it points. For answers that come from someone else,\n"
-        "give --output-dir: then every name is taken inside DIR, and one that would lead\n"
-        "outside it is refused.\n"
+        "give --output-dir: then a relative name is taken inside DIR, an absolute name\n"
+        "must lie inside it, and a name that would lead outside it is refused.\n"
         "\n"
         "Options:\n";
     for (const OptionSpec &spec : kOptions) {

@@ -4,12 +4,11 @@
 #include "cli/AnswersReader.h"
 #include "generator/GeneratedFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <string_view>
 #include <sys/stat.h>
 
 namespace halvex {
@@ -21,6 +20,14 @@ std::string realPath(const std::string &path) {
     return real ? std::string(real.get()) : std::string();
 }
 
+std::string normalAbsolute(const std::string &path) {
+    std::error_code error;
+    std::string normal = std::filesystem::absolute(path, error).lexically_normal().string();
+    if (normal.size() > 1 && normal.ends_with('/'))
+        normal.pop_back();
+    return normal;
+}
+
 bool inside(const std::string &path, const std::string &folder) {
     return path == folder || path.starts_with(folder == "/" ? folder : folder + "/");
 }
@@ -28,7 +35,7 @@ bool inside(const std::string &path, const std::string &folder) {
 } // namespace
 
 OutputFolder::OutputFolder(std::string folder)
-    : folder_(std::move(folder)), real_(realPath(folder_)) {
+    : folder_(std::move(folder)), absolute_(normalAbsolute(folder_)), real_(realPath(folder_)) {
     struct stat st {};
     if (real_.empty() || ::stat(real_.c_str(), &st) != 0)
         throw AnswersError("output folder " + folder_ + ": " + std::strerror(errno));
@@ -39,24 +46,13 @@ OutputFolder::OutputFolder(std::string folder)
 std::string OutputFolder::resolve(const char *key, const std::string &name) const {
     if (name.empty())
         return name;
-    if (name.starts_with('/'))
-        refuse(key, name);
-    int depth = 0;
-    for (std::size_t start = 0; start <= name.size();) {
-        const std::size_t slash = std::min(name.find('/', start), name.size());
-        const std::string_view part(name.data() + start, slash - start);
-        if (part == "..") {
-            if (--depth < 0)
-                refuse(key, name);
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = slash + 1;
-    }
-    const std::string path = folder_ + "/" + name;
-    const std::string folder = realPath(folderOf(resolveLinks(path)));
-    // A folder that does not exist holds no file either: writing fails there as usual.
-    if (!folder.empty() && !inside(folder, real_))
+    const std::string path = name.starts_with('/') ? name : folder_ + "/" + name;
+    // The folder the file would land in, its links followed, must lie inside. Where that
+    // folder is not there, writing fails as it would anywhere; the name itself must still not
+    // point outside.
+    const std::string target = resolveLinks(path);
+    const std::string folder = realPath(folderOf(target));
+    if (folder.empty() ? !inside(normalAbsolute(target), absolute_) : !inside(folder, real_))
         refuse(key, name);
     return path;
 }

@@ -590,6 +590,24 @@ TEST_F(CliRun, OutputDirHoldsEveryFile) {
     EXPECT_NE(file("out/sub/B.dpr").find("  A in 'A.pas';\r\n"), std::string::npos);
 }
 
+// The wizard's browse gives absolute names: those that lie inside the folder are taken as they
+// are, also by a way through a link to it.
+TEST_F(CliRun, OutputDirTakesAbsoluteNamesInsideIt) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out/sub"));
+    ASSERT_EQ(::symlink("out", dir_.filePath("link").toLocal8Bit().constData()), 0);
+    const std::string out = dir_.filePath("out").toStdString();
+    const std::string link = dir_.filePath("link").toStdString();
+    const CliResult r = runAnswers(R"({"unitFile": ")" + out + R"(/A.pas", "projectFile": ")" +
+                                       link + R"(/sub/../B.dpr"})",
+                                   {"--output-dir", "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out + "/A.pas\n" + link + "/sub/../B.dpr\n");
+    EXPECT_EQ(files("out"), (QStringList{"A.pas", "B.dpr"}));
+    EXPECT_EQ(runAnswers(R"({"unitFile": ")" + out + R"(/../A.pas"})", {"--output-dir", "out"}).err,
+              "halvex-plugin-gen: unitFile \"" + out +
+                  "/../A.pas\" leads outside the output folder out\n");
+}
+
 struct EscapeCase {
     const char *label;
     const char *answers;
