@@ -2,7 +2,9 @@
 
 #include "generator/Utf8.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace halvex {
 
@@ -84,8 +86,36 @@ void AddPluginEntry(UnitBuffer &buffer, const PluginDescription &d) {
         buffer.add<StringId::SEntrySimple>(instance, instance, d.edtClassName);
 }
 
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char &c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// The names of the add-in's own menus as Pascal compares identifiers, without regard to letter
+// case; empty when no menu has a parent, since nothing then asks.
+std::unordered_set<std::string> ownMenuNames(const PluginDescription &d) {
+    std::unordered_set<std::string> names;
+    const bool parented = std::any_of(d.lstMenus.begin(), d.lstMenus.end(), [](const auto &menu) {
+        return !fieldText(menu.ParentName).empty();
+    });
+    if (parented) {
+        for (const MenuDefinition &menu : d.lstMenus)
+            names.insert(lowerCase(fieldText(menu.Name)));
+    }
+    return names;
+}
+
+} // namespace
+
 void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
     const std::string &className = d.edtClassName;
+    const std::unordered_set<std::string> own = ownMenuNames(d);
     std::string handler, indented; // reused from menu to menu
     for (const MenuDefinition &menu : d.lstMenus) {
         const std::string_view name = fieldText(menu.Name);
@@ -95,10 +125,14 @@ void AddImplementation(UnitBuffer &buffer, const PluginDescription &d) {
         if (parent.empty()) {
             buffer.add<StringId::SInsertMenu>(name, menu.Position, "nil", caption, handler);
         } else {
-            // The insertion stands under the generated "if", two spaces deeper.
+            // The insertion stands under the generated "if", two spaces deeper. A parent that is
+            // one of the add-in's own menus is its field; any other, such as the host's Tools
+            // menu, is known to the unit only as the item just looked up.
             indented.assign("  ").append(name);
+            const std::string_view argument =
+                own.count(lowerCase(parent)) ? parent : std::string_view("mnuFind");
             buffer.add<StringId::SFindParentMenu>(parent);
-            buffer.add<StringId::SInsertMenu>(indented, menu.Position, parent, caption, handler);
+            buffer.add<StringId::SInsertMenu>(indented, menu.Position, argument, caption, handler);
         }
         buffer.add<StringId::SSetMenuHint>(name, fieldText(menu.Hint));
     }

@@ -154,7 +154,7 @@ TEST(UnitTest, ApostrophesAndPercentSignsInInputsAreCopiedVerbatim) {
     EXPECT_TRUE(hasLine(unit, "  mnuA := FService.InsertMenu(-1, nil, 'Don't', mnuAMenuClick);"));
     EXPECT_TRUE(hasLine(unit, "  mnuA.SetHint(StringToHString('100% %d'));"));
     EXPECT_TRUE(hasLine(unit, "  mnuFind := FService.FindMenu(StringToHString('it's'));"));
-    EXPECT_TRUE(hasLine(unit, "    mnuB := FService.InsertMenu(2, it's, 'B's', mnuBMenuClick);"));
+    EXPECT_TRUE(hasLine(unit, "    mnuB := FService.InsertMenu(2, mnuFind, 'B's', mnuBMenuClick);"));
     // Written for every menu, also with an empty hint.
     EXPECT_TRUE(hasLine(unit, "  mnuB.SetHint(StringToHString(''));"));
     EXPECT_TRUE(
@@ -171,7 +171,7 @@ TEST(UnitTest, MenuWithAParentIsGuardedAndItsHintStandsOutside) {
                         "\r\n"
                         "  mnuFind := FService.FindMenu(StringToHString('mnuHostTools'));\r\n"
                         "  if Assigned(mnuFind) then\r\n"
-                        "    mnuRun := FService.InsertMenu(4, mnuHostTools, 'Run', "
+                        "    mnuRun := FService.InsertMenu(4, mnuFind, 'Run', "
                         "mnuRunMenuClick);\r\n"
                         "\r\n"
                         "  mnuRun.SetHint(StringToHString('Runs'));\r\n"
@@ -181,6 +181,43 @@ TEST(UnitTest, MenuWithAParentIsGuardedAndItsHintStandsOutside) {
         << unit;
     EXPECT_TRUE(hasLine(unit, "  FService.RemoveMenu(mnuRun);"));
 }
+
+struct ParentCase {
+    const char *label;
+    const char *parent;
+    const char *argument; // what InsertMenu gets as the parent
+};
+
+void PrintTo(const ParentCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ParentArgumentTest : public ::testing::TestWithParam<ParentCase> {};
+
+// The unit has a field only for the add-in's own menus; any other parent is the item just looked
+// up. Pascal names ignore letter case, so an own menu's name in other letters is still its field.
+TEST_P(ParentArgumentTest, OwnMenusByTheirFieldOthersByTheItemLookedUp) {
+    const ParentCase &c = GetParam();
+    PluginDescription d;
+    d.lstMenus = {makeMenuDefinition("mnuEditor", "Editor", 0, "", ""),
+                  makeMenuDefinition("mnuRun", "Run", 1, "", c.parent),
+                  makeMenuDefinition("mnuLater", "Later", 2, "", "")};
+    const std::string unit = buildUnitText(d);
+    EXPECT_TRUE(hasLine(unit, std::string("  mnuFind := FService.FindMenu(StringToHString('") +
+                                  c.parent + "'));"));
+    EXPECT_TRUE(hasLine(unit, std::string("    mnuRun := FService.InsertMenu(1, ") + c.argument +
+                                  ", 'Run', mnuRunMenuClick);"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, ParentArgumentTest,
+    ::testing::Values(ParentCase{"HostMenu", "mnuTools", "mnuFind"},
+                      ParentCase{"OwnMenu", "mnuEditor", "mnuEditor"},
+                      ParentCase{"OwnMenuInOtherLetters", "MNUEDITOR", "MNUEDITOR"},
+                      ParentCase{"OwnMenuListedLater", "mnuLater", "mnuLater"},
+                      ParentCase{"ItsOwnName", "mnuRun", "mnuRun"},
+                      ParentCase{"NameWithATrailingBlank", "mnuEditor ", "mnuFind"}),
+    testing::NamedBy<&ParentCase::label>{});
 
 TEST(UnitTest, OneCharacterClassNameGivesAnEmptyInstanceVariable) {
     PluginDescription d;
