@@ -1,4 +1,13 @@
-{ The root of every object that crosses the add-in boundary, and the error raised to add-ins. }
+{ The root of every object that crosses the add-in boundary, and the error raised to add-ins.
+
+  The objects are the host's. A reference (THInterface, THToolServices, THMenuItem, THButtonItem)
+  is the address of the host's object itself, as the host handed it over; each method asks the
+  host to run that operation of its table (see HalvexAddinManagerBridge). A method called on nil
+  raises EHalvexAddinManagerException that names it, and so does an operation that the host
+  refuses: the add-in may catch either.
+
+  The references are typed pointers, not classes: nothing of the host's objects lives in Pascal
+  memory, and Free, "is" and "as" do not apply to them. }
 unit HalvexAddinManagerRoot;
 
 {$IFDEF FPC}
@@ -8,23 +17,22 @@ unit HalvexAddinManagerRoot;
 interface
 
 uses
-  SysUtils;
+  HalvexAddinManagerBridge;
 
 type
-  EHalvexAddinManagerException = class(Exception);
+  EHalvexAddinManagerException = HalvexAddinManagerBridge.EHalvexAddinManagerException;
 
-  { Reference-counted by hand: host and add-in are built apart and share no memory manager
-    state, so the count lives in the object and the object frees itself. The order of the
-    virtual methods is part of the contract; append, never insert. Not thread-safe: the host
-    calls everything on its user-interface thread. }
-  THInterface = class(TObject)
-  private
-    FRefCount: Longint;
+  THInterface = ^THInterfaceObject;
+
+  { Reference-counted by the host: a new object has the count 1, held by the host. AddRef adds one
+    and returns the new count; Release takes one, the host destroys the object when that makes
+    0, and returns the new count. An add-in that keeps an object beyond the host's removal of it
+    calls AddRef and later Release. }
+  THInterfaceObject = object
   public
-    constructor Create; virtual;
-    function AddRef: Longint; virtual; stdcall;
-    function Release: Longint; virtual; stdcall;
-    function GetInterfaceVersion: Longint; virtual; stdcall;
+    function AddRef: Integer;
+    function Release: Integer;
+    function GetInterfaceVersion: Integer;
   end;
 
 { Drops one reference; does nothing for nil. }
@@ -32,29 +40,19 @@ procedure SafeRelease(Intf: THInterface);
 
 implementation
 
-constructor THInterface.Create;
+function THInterfaceObject.AddRef: Integer;
 begin
-  inherited Create;
-  FRefCount := 1;
+  HalvexCall(htRoot, 0, @Self, [], @Result);
 end;
 
-function THInterface.AddRef: Longint;
+function THInterfaceObject.Release: Integer;
 begin
-  Inc(FRefCount);
-  Result := FRefCount;
+  HalvexCall(htRoot, 1, @Self, [], @Result);
 end;
 
-function THInterface.Release: Longint;
+function THInterfaceObject.GetInterfaceVersion: Integer;
 begin
-  Dec(FRefCount);
-  Result := FRefCount;
-  if Result = 0 then
-    Destroy;
-end;
-
-function THInterface.GetInterfaceVersion: Longint;
-begin
-  Result := 1;
+  HalvexCall(htRoot, 2, @Self, [], @Result);
 end;
 
 procedure SafeRelease(Intf: THInterface);

@@ -5,6 +5,8 @@ unit HalvexButton;
 {$IFDEF FPC}
   {$MODE DELPHI}
 {$ENDIF}
+{ One byte, as the host's THalvexButtonStyle. }
+{$PACKENUM 1}
 
 interface
 
@@ -13,5 +15,9 @@ type
   THalvexButtonStyle = (hbVSeperator, hbHSeperator, hbButton);
 
 implementation
+
+{$IF SizeOf(THalvexButtonStyle) <> 1}
+  {$FATAL THalvexButtonStyle must be one byte}
+{$ENDIF}
 
 end.

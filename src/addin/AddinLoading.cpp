@@ -1,5 +1,7 @@
 // Loading and unloading add-in libraries: the manager's part that touches dlopen.
 #include "addin/AddinManager.h"
+#include "addin/PascalAddin.h"
+#include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
 
 #include <algorithm>
@@ -20,6 +22,21 @@ std::string addinNameOf(const std::string &path) {
     if (name.rfind("lib", 0) == 0)
         name.erase(0, 3);
     return name;
+}
+
+// Free Pascal exports nothing from a unit, so the generated project compiled as it stands has
+// neither entry nor version; halvex-fpc-build exports them and the exception boundary.
+constexpr char kPascalWithoutTool[] =
+    "it was compiled by Free Pascal without halvex-fpc-build, which exports its entry point, its "
+    "interface version and the boundary its calls need; build it with "
+    "\"halvex-fpc-build PROJECT.dpr\"";
+
+// The exit procedure, through the boundary of an add-in compiled by Free Pascal.
+void callExitProc(const TLoadedAddin &addin) {
+    if (addin.Pascal)
+        addin.Pascal->CallExit(reinterpret_cast<void *>(addin.ExitProc));
+    else
+        addin.ExitProc();
 }
 
 std::string upperCase(std::string text) {
@@ -92,14 +109,18 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
                           "it is the library of the add-in \"" + other->Name + "\", loaded from " +
                               other->Path);
 
+    // Every call into an add-in compiled by Free Pascal goes through its library's boundary.
+    addin->Pascal = TPascalAddin::Inspect(addin->Handle);
     auto entry = reinterpret_cast<TEntry>(addin->Handle.symbol(HalvexAddinManagerExportProc));
+    const auto *version =
+        static_cast<const std::int32_t *>(addin->Handle.symbol(kHalvexAddinVersionSymbol));
+    if (!addin->Pascal && (!entry || !version) && IsFreePascalLibrary(path))
+        return loadFailed(result, TAddinLoadError::PascalWithoutTool, kPascalWithoutTool);
     if (!entry)
         return loadFailed(result, TAddinLoadError::NoEntry,
                           std::string("it exports no entry point ") + HalvexAddinManagerExportProc);
     result.Stage = TAddinLoadStage::EntryFound;
 
-    const auto *version =
-        static_cast<const std::int32_t *>(addin->Handle.symbol(kHalvexAddinVersionSymbol));
     if (!version)
         return loadFailed(result, TAddinLoadError::NoVersion,
                           std::string("it declares no interface version (no symbol ") +
@@ -116,6 +137,16 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
     addin->Params.User = user_;
     addin->Params.Instance = addin->Handle.handle();
     addin->Params.InterfaceVersion = kHalvexAddinInterfaceVersion;
+    if (addin->Pascal) {
+        std::string why;
+        if (void *server = pascalServer(why))
+            addin->Params.User = server;
+        else if (addin->Pascal->IsInteractive())
+            return loadFailed(result, TAddinLoadError::NoServer,
+                              "it is a Pascal add-in of the Interactive style, which registers "
+                              "with the host's Pascal server, and there is none: " +
+                                  why);
+    }
     if (OnGetAddinParams) {
         try {
             OnGetAddinParams(this, addin->Params);
@@ -129,8 +160,11 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
     TLoadedAddin *loading = addin.get();
     void *exitProc = nullptr;
     bool accepted = false;
-    const std::optional<std::string> raised =
-        CallAddin(loading, [&] { accepted = entry(&loading->Params, &exitProc); });
+    const std::optional<std::string> raised = CallAddin(loading, [&] {
+        accepted = loading->Pascal ? loading->Pascal->CallEntry(reinterpret_cast<void *>(entry),
+                                                                &loading->Params, &exitProc)
+                                   : entry(&loading->Params, &exitProc);
+    });
     result.Stage = TAddinLoadStage::EntryCalled;
     if (raised || !accepted) {
         // Nothing of a refused add-in may outlive its library.
@@ -149,7 +183,7 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
             OnAfterAddinParams(this, loading->Params);
         } catch (const std::exception &e) {
             if (loading->ExitProc)
-                CallAddinReported(loading, "its exit procedure", [&] { loading->ExitProc(); });
+                CallAddinReported(loading, "its exit procedure", [&] { callExitProc(*loading); });
             forgetClickHandlersOf(*loading);
             removeLeftovers(*loading);
             removeCreatedPanels(*loading);
@@ -200,7 +234,7 @@ bool THalvexAddinManager::UnloadAddin(const std::string &Name) {
 bool THalvexAddinManager::unload(std::size_t index, bool force) {
     TLoadedAddin *addin = addinList_[index].get();
     if (!force && addin->ExitProc &&
-        !CallAddinReported(addin, "its exit procedure", [&] { addin->ExitProc(); }))
+        !CallAddinReported(addin, "its exit procedure", [&] { callExitProc(*addin); }))
         return false;
     // The exit procedure removes the add-in's items as a rule; what it left goes now, while
     // the code its click handlers point into is still there.
@@ -214,6 +248,14 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
     addinList_.erase(addinList_.begin() + static_cast<std::ptrdiff_t>(index));
     record->Handle.close();
     return true;
+}
+
+void *THalvexAddinManager::pascalServer(std::string &error) {
+    if (!pascalServer_)
+        pascalServer_ = TPascalServer::Open(
+            pascalServerPath_.empty() ? TPascalServer::DefaultPath() : pascalServerPath_, *this,
+            error);
+    return pascalServer_ ? pascalServer_->Object() : nullptr;
 }
 
 void THalvexAddinManager::UnloadAllAddins() {

@@ -2,6 +2,7 @@
 
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
+#include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
 #include "controls/HalvexButton.h"
 #include "platform/ImageList.h"

@@ -24,6 +24,8 @@ class THalvexButton;
 class THButtonMain;
 class THMenuItemMain;
 class THToolServicesMain;
+class TPascalAddin;
+class TPascalServer;
 class THalvexAddinManager;
 class TMenu;
 class TMenuItem;
@@ -56,6 +58,8 @@ enum class TAddinLoadError {
     HostFailed,      // the host's OnGetAddinParams or OnAfterAddinParams raised
     EntryFailed,     // the entry point returned false
     EntryRaised,     // the entry point raised an exception
+    PascalWithoutTool, // compiled by Free Pascal but not built with halvex-fpc-build
+    NoServer,        // an Interactive Pascal add-in, and the host's Pascal server is missing
 };
 
 // The stages of loading, in order; a failed load remembers the last one it reached.
@@ -92,6 +96,9 @@ struct TLoadedAddin {
     std::size_t LiveInserted = 0;
     // The toolbars its buttons made; a failed load takes them away again.
     std::vector<TAddinPanel *> CreatedPanels;
+    // An add-in compiled by Free Pascal: how to call it, and the clients it registered with the
+    // host's server. Null for a C++ add-in.
+    std::shared_ptr<TPascalAddin> Pascal;
 };
 
 // The component a host places on its main window to host add-ins: it wraps the host's menu so
@@ -131,8 +138,15 @@ public:
     QWidget *ControlBar() const { return controlBar_; }
     void SetControlBar(QWidget *bar) { controlBar_ = bar; }
     // What add-ins get as THalvexAddinManagerParams::User; OnGetAddinParams may change it.
+    // Add-ins compiled by Free Pascal get the host's Pascal server instead (see below).
     void *User() const { return user_; }
     void SetUser(void *user) { user_ = user; }
+    // The library that makes the server object that Pascal add-ins get as User, and that those
+    // of the Interactive style register with (libhalvexpascalserver.so). Empty means the one in
+    // lib/halvex/ beside the runtime library. Loaded with the first Pascal add-in; without it an
+    // Interactive one is refused before its entry runs.
+    const std::string &PascalServerPath() const { return pascalServerPath_; }
+    void SetPascalServerPath(const std::string &path) { pascalServerPath_ = path; }
     // Message boxes: the add-ins' MessageBox, naming failures and error reports. Null means Qt's
     // own boxes.
     void SetModalServices(halvex::ModalServices *services) { modalServices_ = services; }
@@ -240,6 +254,8 @@ private:
     TAddinLoadResult loadFailed(TAddinLoadResult result, TAddinLoadError error,
                                 const std::string &cause) const;
     bool unload(std::size_t index, bool force);
+    // The Pascal server object, loaded on first need; null with the reason.
+    void *pascalServer(std::string &error);
 
     TMenu *menu_ = nullptr;
     halvex::ImageList *imageList_ = nullptr;
@@ -274,6 +290,9 @@ private:
     FlatSet buttons_;
     TLoadedAddin *currentAddin_ = nullptr;
     std::thread::id thread_;
+    // Goes after the destructor's body has unloaded the add-ins that registered with it.
+    std::string pascalServerPath_;
+    std::unique_ptr<TPascalServer> pascalServer_;
 };
 
 } // namespace halvex

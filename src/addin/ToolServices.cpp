@@ -3,6 +3,7 @@
 #include "addin/AddinManager.h"
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
+#include "addin/PascalAddin.h"
 #include "controls/HalvexButton.h"
 #include "platform/ImageList.h"
 #include "platform/Menus.h"
@@ -329,7 +330,10 @@ void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
     // The handler may remove its own item; the wrapper lives until the call is over.
     wrapper->AddRef();
     const void *outer = std::exchange(clicking_, Sender);
-    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] { event.Code(event.Data, wrapper); });
+    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] {
+        CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
+                         wrapper);
+    });
     clicking_ = outer;
     SafeRelease(wrapper);
 }
@@ -344,7 +348,10 @@ void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
         "the click handler of a button on toolbar \"" + wrapper->ToolbarName + "\"";
     wrapper->AddRef();
     const void *outer = std::exchange(clicking_, Sender);
-    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] { event.Code(event.Data, wrapper); });
+    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] {
+        CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
+                         wrapper);
+    });
     clicking_ = outer;
     SafeRelease(wrapper);
 }

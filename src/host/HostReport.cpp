@@ -3,6 +3,7 @@
 #include "addin/AddinManager.h"
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
+#include "addin/PascalAddin.h"
 #include "controls/HalvexButton.h"
 #include "platform/Menus.h"
 
@@ -177,8 +178,21 @@ std::string describeToolbars(const THalvexAddinManager &manager) {
 std::string describeAddins(const THalvexAddinManager &manager) {
     std::ostringstream out;
     out << "add-ins\n";
-    for (const auto &addin : manager.AddinList())
-        out << "  " << addin->Name << ' ' << quoted(addin->Path) << '\n';
+    for (const auto &addin : manager.AddinList()) {
+        out << "  " << addin->Name << ' ' << quoted(addin->Path);
+        // A Pascal add-in, and what registered with the host's server, by name and version.
+        if (addin->Pascal) {
+            out << "  pascal";
+            for (const TPascalAddin::TClient &client : addin->Pascal->Clients()) {
+                out << "  client=" << (client.Name ? quoted(*client.Name) : "(no name)");
+                if (client.Version)
+                    out << "  version=" << *client.Version;
+                if (!client.Error.empty())
+                    out << "  error=" << quoted(client.Error);
+            }
+        }
+        out << '\n';
+    }
     return out.str();
 }
 

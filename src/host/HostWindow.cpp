@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include "addin/PascalAddin.h"
 #include "controls/HalvexButton.h"
 #include "host/HostControlBar.h"
 #include "host/HostReport.h"
@@ -460,9 +461,19 @@ void HostWindow::mnuAddinsLoadClick(TMenuItem *) {
 
 void HostWindow::mnuAddinsLoadedClick(TMenuItem *) {
     QStringList lines;
-    for (const auto &addin : manager_->AddinList())
+    for (const auto &addin : manager_->AddinList()) {
         lines << QStringLiteral("%1 (%2)").arg(QString::fromStdString(addin->Name),
                                                QString::fromStdString(addin->Path));
+        if (addin->Pascal) {
+            for (const TPascalAddin::TClient &client : addin->Pascal->Clients()) {
+                QString line = client.Name ? QString::fromStdString(*client.Name)
+                                           : QStringLiteral("(no name)");
+                if (client.Version)
+                    line += QStringLiteral(", version %1").arg(*client.Version);
+                lines << QStringLiteral("    ") + line;
+            }
+        }
+    }
     if (lines.isEmpty())
         lines << QStringLiteral("No add-ins are loaded.");
     lines << QString()

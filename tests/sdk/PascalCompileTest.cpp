@@ -82,6 +82,14 @@ PluginDescription simpleWithItems() {
     return d;
 }
 
+// Items under the host's Tools menu, which the unit knows only as the item it looked up.
+PluginDescription underTheHostsMenu() {
+    PluginDescription d;
+    d.lstMenus.push_back(makeMenuDefinition("mnuWordCount", "&Word Count", 99, "", "mnuTools"));
+    d.lstMenus.push_back(makeMenuDefinition("mnuCount", "Count", 0, "", "mnuWordCount"));
+    return d;
+}
+
 // The least an Interactive add-in can be: no items, neither name nor version.
 PluginDescription bareInteractive() {
     PluginDescription d;
@@ -133,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneratedSource,
                          ::testing::Values(CompileCase{"Defaults", defaults},
                                            CompileCase{"ToolsAddin", toolsAddin},
                                            CompileCase{"SimpleWithItems", simpleWithItems},
+                                           CompileCase{"UnderTheHostsMenu", underTheHostsMenu},
                                            CompileCase{"BareInteractive", bareInteractive}),
                          testing::NamedBy<&CompileCase::what>{});
 
-// The SDK units' own checks, written in Pascal: fixed text conversions, the reference count,
-// the string overload of InsertMenu and the order of the virtual methods.
+// The SDK units' own checks, written in Pascal: the fixed text conversions and the contract's
+// values.
 TEST(PascalSdk, SelfTestPasses) {
     REQUIRE_FPC();
     QTemporaryDir dir;
