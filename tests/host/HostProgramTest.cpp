@@ -264,14 +264,18 @@ INSTANTIATE_TEST_SUITE_P(Host, HostProgramFailureTest, ::testing::ValuesIn(kScri
 
 TEST(HostProgramTest, LoadsTheAddinDirectory) {
     // Without options: the default directory, where this build puts the example add-ins.
+    // With Free Pascal the build puts the wizard-written Pascal add-in beside them.
     const HostRun defaults = runHost({"--headless", "--print-addins"});
     EXPECT_EQ(defaults.status, 0) << defaults.err;
+    const std::string pascal = HALVEX_PASCAL_TOOLS_ADDIN;
     EXPECT_EQ(defaults.out, "add-ins\n"
                             "  palette \"" +
-                                kPaletteAddin.toStdString() +
-                                "\"\n"
-                                "  tools \"" +
-                                kToolsAddin.toStdString() + "\"\n");
+                                kPaletteAddin.toStdString() + "\"\n" +
+                                (pascal.empty() ? std::string()
+                                                : "  pascaltools \"" + pascal +
+                                                      "\"  pascal  client=\"Pascal Tools\"  "
+                                                      "version=1\n") +
+                                "  tools \"" + kToolsAddin.toStdString() + "\"\n");
 
     // --addin-dir instead: each library in order of file name; a broken one is reported and
     // the others load.
