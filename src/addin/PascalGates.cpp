@@ -58,8 +58,7 @@ std::int32_t gate(void *object, void *const *arguments, void *result, HString *e
     try {
         if (!object)
             throw EHalvexAddinManagerException("an operation was called on nil");
-        call(Operation, object, arguments, result,
-             std::make_index_sequence<arity(Operation)>{});
+        call(Operation, object, arguments, result, std::make_index_sequence<arity(Operation)>{});
         return 0;
     } catch (const std::exception &e) {
         *error = StringToHString(e.what());
@@ -69,59 +68,62 @@ std::int32_t gate(void *object, void *const *arguments, void *result, HString *e
     return 1;
 }
 
-constexpr THalvexPascalHost kPascalHost = {
-    sizeof(THalvexPascalHost),
-    kHalvexAddinInterfaceVersion,
-    {gate<&THInterface::AddRef>, gate<&THInterface::Release>,
-     gate<&THInterface::GetInterfaceVersion>},
-    {gate<&THToolServices::InsertMenu>, gate<&THToolServices::RemoveMenu>,
-     gate<&THToolServices::FindMenu>, gate<&THToolServices::GetMenuCount>,
-     gate<&THToolServices::RaiseError>, gate<&THToolServices::GetRegLocation>,
-     gate<&THToolServices::MessageBox>, gate<&THToolServices::GetHandle>,
-     gate<&THToolServices::InsertButton>, gate<&THToolServices::RemoveButton>,
-     gate<&THToolServices::AddBitmap>, gate<&THToolServices::GetBitmap>,
-     gate<&THToolServices::AddIcon>, gate<&THToolServices::GetIcon>,
-     gate<&THToolServices::GetImageCount>},
-    {gate<&THMenuItem::GetCount>,      gate<&THMenuItem::GetItem>,
-     gate<&THMenuItem::GetName>,       gate<&THMenuItem::GetCaption>,
-     gate<&THMenuItem::SetCaption>,    gate<&THMenuItem::GetShortCut>,
-     gate<&THMenuItem::SetShortCut>,   gate<&THMenuItem::GetVisible>,
-     gate<&THMenuItem::SetVisible>,    gate<&THMenuItem::GetEnabled>,
-     gate<&THMenuItem::SetEnabled>,    gate<&THMenuItem::GetChecked>,
-     gate<&THMenuItem::SetChecked>,    gate<&THMenuItem::GetRadioItem>,
-     gate<&THMenuItem::SetRadioItem>,  gate<&THMenuItem::GetGroupIndex>,
-     gate<&THMenuItem::SetGroupIndex>, gate<&THMenuItem::GetHint>,
-     gate<&THMenuItem::SetHint>,       gate<&THMenuItem::GetHelpContext>,
-     gate<&THMenuItem::SetHelpContext>, gate<&THMenuItem::GetOnClick>,
-     gate<&THMenuItem::SetOnClick>,    gate<&THMenuItem::GetHandle>,
-     gate<&THMenuItem::SetImageIndex>},
-    {gate<&THButtonItem::GetEnabled>,     gate<&THButtonItem::SetEnabled>,
-     gate<&THButtonItem::GetGroupIndex>,  gate<&THButtonItem::SetGroupIndex>,
-     gate<&THButtonItem::GetHint>,        gate<&THButtonItem::SetHint>,
-     gate<&THButtonItem::LoadGlyph>,      gate<&THButtonItem::GetOnClick>,
-     gate<&THButtonItem::SetOnClick>,     gate<&THButtonItem::SetNumGlyphs>,
-     gate<&THButtonItem::GetNumGlyphs>,   gate<&THButtonItem::SetCaption>,
-     gate<&THButtonItem::GetCaption>,     gate<&THButtonItem::SetImageIndex>,
-     gate<&THButtonItem::GetImageIndex>,  gate<&THButtonItem::SetButtonStyle>,
-     gate<&THButtonItem::GetButtonStyle>}};
+constexpr TPascalGate kRootGates[] = {gate<&THInterface::AddRef>, gate<&THInterface::Release>,
+                                      gate<&THInterface::GetInterfaceVersion>};
+constexpr TPascalGate kToolServicesGates[] = {
+    gate<&THToolServices::InsertMenu>,   gate<&THToolServices::RemoveMenu>,
+    gate<&THToolServices::FindMenu>,     gate<&THToolServices::GetMenuCount>,
+    gate<&THToolServices::RaiseError>,   gate<&THToolServices::GetRegLocation>,
+    gate<&THToolServices::MessageBox>,   gate<&THToolServices::GetHandle>,
+    gate<&THToolServices::InsertButton>, gate<&THToolServices::RemoveButton>,
+    gate<&THToolServices::AddBitmap>,    gate<&THToolServices::GetBitmap>,
+    gate<&THToolServices::AddIcon>,      gate<&THToolServices::GetIcon>,
+    gate<&THToolServices::GetImageCount>};
+constexpr TPascalGate kMenuItemGates[] = {
+    gate<&THMenuItem::GetCount>,       gate<&THMenuItem::GetItem>,
+    gate<&THMenuItem::GetName>,        gate<&THMenuItem::GetCaption>,
+    gate<&THMenuItem::SetCaption>,     gate<&THMenuItem::GetShortCut>,
+    gate<&THMenuItem::SetShortCut>,    gate<&THMenuItem::GetVisible>,
+    gate<&THMenuItem::SetVisible>,     gate<&THMenuItem::GetEnabled>,
+    gate<&THMenuItem::SetEnabled>,     gate<&THMenuItem::GetChecked>,
+    gate<&THMenuItem::SetChecked>,     gate<&THMenuItem::GetRadioItem>,
+    gate<&THMenuItem::SetRadioItem>,   gate<&THMenuItem::GetGroupIndex>,
+    gate<&THMenuItem::SetGroupIndex>,  gate<&THMenuItem::GetHint>,
+    gate<&THMenuItem::SetHint>,        gate<&THMenuItem::GetHelpContext>,
+    gate<&THMenuItem::SetHelpContext>, gate<&THMenuItem::GetOnClick>,
+    gate<&THMenuItem::SetOnClick>,     gate<&THMenuItem::GetHandle>,
+    gate<&THMenuItem::SetImageIndex>};
+constexpr TPascalGate kButtonItemGates[] = {
+    gate<&THButtonItem::GetEnabled>,    gate<&THButtonItem::SetEnabled>,
+    gate<&THButtonItem::GetGroupIndex>, gate<&THButtonItem::SetGroupIndex>,
+    gate<&THButtonItem::GetHint>,       gate<&THButtonItem::SetHint>,
+    gate<&THButtonItem::LoadGlyph>,     gate<&THButtonItem::GetOnClick>,
+    gate<&THButtonItem::SetOnClick>,    gate<&THButtonItem::SetNumGlyphs>,
+    gate<&THButtonItem::GetNumGlyphs>,  gate<&THButtonItem::SetCaption>,
+    gate<&THButtonItem::GetCaption>,    gate<&THButtonItem::SetImageIndex>,
+    gate<&THButtonItem::GetImageIndex>, gate<&THButtonItem::SetButtonStyle>,
+    gate<&THButtonItem::GetButtonStyle>};
 
-// A table one entry short would leave its last gate null.
-constexpr bool everyGateSet(const THalvexPascalHost &host) {
-    for (TPascalGate gate : host.Root)
-        if (!gate)
-            return false;
-    for (TPascalGate gate : host.ToolServices)
-        if (!gate)
-            return false;
-    for (TPascalGate gate : host.MenuItem)
-        if (!gate)
-            return false;
-    for (TPascalGate gate : host.ButtonItem)
-        if (!gate)
-            return false;
-    return true;
+// Each table must have exactly as many gates as the record has room for: copy() takes only
+// arrays of the same length.
+template <std::size_t Count>
+constexpr void copy(TPascalGate (&to)[Count], const TPascalGate (&from)[Count]) {
+    for (std::size_t i = 0; i < Count; ++i)
+        to[i] = from[i];
 }
-static_assert(everyGateSet(kPascalHost));
+
+constexpr THalvexPascalHost makeHost() {
+    THalvexPascalHost host{};
+    host.Size = sizeof(THalvexPascalHost);
+    host.InterfaceVersion = kHalvexAddinInterfaceVersion;
+    copy(host.Root, kRootGates);
+    copy(host.ToolServices, kToolServicesGates);
+    copy(host.MenuItem, kMenuItemGates);
+    copy(host.ButtonItem, kButtonItemGates);
+    return host;
+}
+
+constexpr THalvexPascalHost kPascalHost = makeHost();
 
 } // namespace
 

@@ -17,9 +17,8 @@ using TFree = void (*)(void *server);
 
 } // namespace
 
-std::unique_ptr<TPascalServer> TPascalServer::Open(const std::string &path,
-                                                   THalvexAddinManager &manager,
-                                                   std::string &error) {
+std::unique_ptr<TPascalServer>
+TPascalServer::Open(const std::string &path, THalvexAddinManager &manager, std::string &error) {
     std::unique_ptr<TPascalServer> server(new TPascalServer);
     server->manager_ = &manager;
     std::string cause;
@@ -52,7 +51,8 @@ std::int32_t TPascalServer::notify(void *context, void *client, std::int32_t ins
         TLoadedAddin *addin = server->manager_->CurrentAddin();
         if (!addin || !addin->Pascal)
             return 0;
-        return (inserted ? addin->Pascal->InsertClient(client) : addin->Pascal->RemoveClient(client))
+        return (inserted ? addin->Pascal->InsertClient(client)
+                         : addin->Pascal->RemoveClient(client))
                    ? 1
                    : 0;
     } catch (...) {

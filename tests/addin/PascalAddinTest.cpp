@@ -3,8 +3,9 @@
 // across the language boundary, the server of the Interactive style, and a library built without
 // the tool told apart. The Pascal probe (tests/addin/pascal) does what each test asks of it and
 // notes what it saw.
-#include "AddinFixture.h"
 #include "addin/PascalAddin.h"
+
+#include "AddinFixture.h"
 #include "controls/HalvexButton.h"
 #include "platform/Module.h"
 #include "support/CaseNames.h"
@@ -251,9 +252,9 @@ TEST_F(PascalAddinTest, ClicksReachTheHandlersAndUnloadLeavesNothingSoItLoadsAfr
         clickMenu("mnuProbe");
         clickButton("Probe Bar", 0);
         // A fresh load starts the library's globals afresh: the entry counts 1 again.
-        EXPECT_EQ(notes, (std::vector<std::string>{
-                             "entry 1", "click mnuProbe 1",
-                             "button click Probe button, the same object: True"}));
+        EXPECT_EQ(notes,
+                  (std::vector<std::string>{"entry 1", "click mnuProbe 1",
+                                            "button click Probe button, the same object: True"}));
         EXPECT_TRUE(manager->UnloadAddin(kProbe));
         EXPECT_EQ(item("mnuProbe"), nullptr);
         EXPECT_TRUE(manager->ToolbarPanel("Probe Bar")->isHidden());
@@ -348,10 +349,9 @@ TEST_F(PascalAddinTest, ClickHandlersThatRaiseAreReportedAndTheHostRunsOn) {
     clickMenu("mnuCatch");
     modal.pushMessageBoxResult(id::OK);
     clickMenu("mnuRaise");
-    EXPECT_EQ(notes,
-              (std::vector<std::string>{
-                  "caught EHalvexAddinManagerException: Can Not Modify a System Object",
-                  "raising in mnuRaise"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "caught EHalvexAddinManagerException: Can Not Modify a System Object",
+                         "raising in mnuRaise"}));
     EXPECT_EQ(messageBoxes().size(), 4u);
 }
 
@@ -405,8 +405,8 @@ TEST_F(PascalAddinTest, AnInteractiveAddinWithoutTheServerIsRefusedBeforeItsEntr
 // The generated project compiled by Free Pascal as it stands: no entry, no version.
 std::string compileWithoutTheTool(const QString &dir) {
     const QString golden = QStringLiteral(HALVEX_GOLDEN_DIR);
-    for (const auto &[from, to] :
-         {std::pair{"simple_defaults.pas", "ClientPlugin1.pas"}, {"project_defaults.dpr", "Project1.dpr"}})
+    for (const auto &[from, to] : {std::pair{"simple_defaults.pas", "ClientPlugin1.pas"},
+                                   {"project_defaults.dpr", "Project1.dpr"}})
         if (!QFile::copy(golden + "/" + from, dir + "/" + to))
             throw std::runtime_error(std::string("cannot copy ") + from);
     // {$R *.RES} needs a resource file; this is the header of an empty one.
