@@ -1,12 +1,15 @@
 // The add-in runtime's costs: FindMenu per lookup as the menu grows (it must stay flat),
-// inserting and removing many menu items (linear), a button on a toolbar, and one add-in load
-// + entry + unload against a bare dlopen + dlsym + dlclose of the same library.
+// inserting and removing many menu items (linear), a button on a toolbar, one add-in load
+// + entry + unload against a bare dlopen + dlsym + dlclose of the same library, and the same
+// cycle for the Tools add-in as the wizard writes it, built by Free Pascal, against the C++ one
+// (examples/addins/tools).
 //
 //   scripts/build.sh release addin_bench && build/release/bin/addin_bench
 //
-// After the figures it prints three ratios with their goals: FindMenu at 10^5 items against 10^2
-// (at most 2x), InsertMenu + RemoveMenu per item at 10^5 items against 10^3 (at most 2x), and the
-// load cycle against the bare dlopen (at most 1.3x).
+// After the figures it prints four ratios with their goals: FindMenu at 10^5 items against 10^2
+// (at most 2x), InsertMenu + RemoveMenu per item at 10^5 items against 10^3 (at most 2x), the
+// load cycle against the bare dlopen (at most 1.3x), and the Pascal Tools add-in's cycle against
+// the C++ one's (at most 2x).
 #include "addin/AddinManager.h"
 #include "addin/ToolServices.h"
 #include "platform/Menus.h"
@@ -44,6 +47,9 @@ struct Host {
         for (const char *caption : {"&File", "&Edit", "&Tools", "&Help"}) {
             auto *item = new TMenuItem;
             item->SetCaption(caption);
+            // "mnuTools": where the Tools add-ins look for the host's Tools menu.
+            std::string name = std::string("mnu") + (caption + 1);
+            item->SetName(name);
             menu.Items()->Add(item);
         }
         manager.SetMenu(&menu);
@@ -226,6 +232,37 @@ void loadEntryUnload(benchmark::State &state) {
 }
 BENCHMARK(loadEntryUnload);
 
+// One load + entry + unload of a Tools add-in. Both insert their items and buttons in the entry and
+// remove them in the exit procedure; the Pascal one, of the Interactive style, also registers
+// with the host's server.
+void toolsCycle(benchmark::State &state, const std::string &path, const std::string &name) {
+    if (path.empty()) {
+        state.SkipWithError("Free Pascal was not found when the build was configured");
+        return;
+    }
+    application();
+    Host host;
+    host.manager.SetPascalServerPath(HALVEX_PASCAL_SERVER);
+    for (auto _ : state) {
+        const TAddinLoadResult result = host.manager.LoadAddin(path);
+        if (!result) {
+            state.SkipWithError(result.Message.c_str());
+            break;
+        }
+        host.manager.UnloadAddin(name);
+    }
+}
+
+void toolsInCpp(benchmark::State &state) {
+    toolsCycle(state, HALVEX_BENCH_TOOLS, "tools");
+}
+BENCHMARK(toolsInCpp);
+
+void toolsInPascal(benchmark::State &state) {
+    toolsCycle(state, HALVEX_BENCH_PASCAL_TOOLS, "ToolsProject");
+}
+BENCHMARK(toolsInPascal);
+
 // Keeps each benchmark's time per iteration, to print the ratios after the figures.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -266,6 +303,10 @@ int main(int argc, char **argv) {
                "InsertMenu + RemoveMenu per item, 10^5 items against 10^3", 2.0, 1e5, 1e3);
     printRatio(reporter, "loadEntryUnload", "bareDlopen",
                "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
+    printRatio(reporter, "toolsInPascal", "toolsInCpp",
+               "Load + entry + unload of the generated Tools add-in built by Free Pascal "
+               "against examples/addins/tools in C++",
+               2.0);
     benchmark::Shutdown();
     return 0;
 }

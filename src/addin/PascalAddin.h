@@ -68,9 +68,18 @@ private:
 // section), so that a library built without halvex-fpc-build can be told apart.
 bool IsFreePascalLibrary(const std::string &path);
 
-// Calls a click handler as its add-in needs it called: a Pascal one through its boundary.
-template <class Event, class Sender>
-void CallClickHandler(const TPascalAddin *pascal, const Event &event, Sender *sender) {
+// Calls a click handler as its add-in needs it called: a Pascal one through its boundary, with
+// the Sender as the contract's type.
+inline void CallClickHandler(const TPascalAddin *pascal, const THMenuClickEvent &event,
+                             THMenuItem *sender) {
+    if (pascal)
+        pascal->CallClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
+    else
+        event.Code(event.Data, sender);
+}
+
+inline void CallClickHandler(const TPascalAddin *pascal, const THButtonClickEvent &event,
+                             THButtonItem *sender) {
     if (pascal)
         pascal->CallClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
     else

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -P InstallTest.cmake with BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, CXX_COMPILER,
-# LAUNCHER, CONSUMER_FLAGS, VERSION, LIBDIR (see CMakeLists.txt). Each step stops the test with
-# what it ran and what that said.
+# LAUNCHER, CONSUMER_FLAGS, VERSION, LIBDIR, FPC (see CMakeLists.txt; FPC is empty without
+# Free Pascal). Each step stops the test with what it ran and what that said.
 set(prefix ${WORK_DIR}/prefix)
 set(config_dir ${prefix}/${LIBDIR}/cmake/HalvexAddinManager)
 set(tools_addin ${WORK_DIR}/tools/libtools.so)
@@ -12,12 +12,13 @@ file(REMOVE_RECURSE ${WORK_DIR})
 step("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(file
-    bin/halvex-plugin-wizard bin/halvex-plugin-gen bin/halvex-addin-host
+    bin/halvex-plugin-wizard bin/halvex-plugin-gen bin/halvex-addin-host bin/halvex-fpc-build
     ${LIBDIR}/libhalvexwizard.so ${LIBDIR}/libhalvexaddin.so ${LIBDIR}/halvex/addins
     include/halvex/HalvexAddinManagerRoot.h include/halvex/HalvexAddinManagerShared.h
     include/halvex/ShowPluginWizard.h include/halvex-runtime/addin/AddinManager.h
     include/halvex-runtime/platform/Menus.h include/halvex-runtime/controls/HalvexButton.h
     share/halvex/pascal/HalvexAddinManagerShared.pas share/halvex/pascal/HalvexButton.pas
+    share/halvex/pascal/HalvexAddinManagerRoot.pas share/halvex/pascal/HalvexAddinManagerBridge.pas
     share/applications/org.halvex.PluginWizard.desktop share/doc/halvex/help/index.html
     share/doc/halvex/help/10.html share/man/man1/halvex-addin-host.1.gz
     ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfig.cmake
@@ -73,3 +74,28 @@ expect_in("the installed host" "${step_output}"
   "add-ins\n  tools \"${prefix}/${LIBDIR}/halvex/addins/libtools.so\"\n"
   "  The tool ran (run 1).\n"
   "add-ins\n")
+
+# A wizard-written Pascal add-in, built by the installed tool against the installed units, in the
+# installed host, which finds the installed server for it. The units' folder gets nothing.
+if(FPC)
+  if(NOT EXISTS ${prefix}/${LIBDIR}/halvex/libhalvexpascalserver.so)
+    message(FATAL_ERROR "the installation lacks ${LIBDIR}/halvex/libhalvexpascalserver.so")
+  endif()
+  file(GLOB units_before RELATIVE ${prefix}/share/halvex/pascal ${prefix}/share/halvex/pascal/*)
+  file(MAKE_DIRECTORY ${WORK_DIR}/pascal)
+  step("write the Pascal add-in" ${prefix}/bin/halvex-plugin-gen
+    --answers ${SOURCE_DIR}/examples/answers/pascal-tools.json --output-dir ${WORK_DIR}/pascal)
+  step("build it with the installed halvex-fpc-build" ${prefix}/bin/halvex-fpc-build
+    ${WORK_DIR}/pascal/pascaltools.dpr)
+  expect_in("halvex-fpc-build" "${step_output}" "${WORK_DIR}/pascal/libpascaltools.so\n")
+  file(GLOB units_after RELATIVE ${prefix}/share/halvex/pascal ${prefix}/share/halvex/pascal/*)
+  if(NOT units_after STREQUAL units_before)
+    message(FATAL_ERROR "the installed units' folder changed:\n${units_before}\n${units_after}")
+  endif()
+  step("run the Pascal add-in in the installed host" ${prefix}/bin/halvex-addin-host --headless
+    --no-default-addins --load ${WORK_DIR}/pascal/libpascaltools.so --print-addins
+    --click mnuToolsHellofromPascal --unload pascaltools --print-addins)
+  expect_in("the Pascal add-in in the installed host" "${step_output}"
+    "add-ins\n  pascaltools \"${WORK_DIR}/pascal/libpascaltools.so\"  pascal  client=\"Pascal Tools\"  version=1\n"
+    "add-ins\n")
+endif()
