@@ -216,26 +216,8 @@ void bareDlopen(benchmark::State &state) {
 }
 BENCHMARK(bareDlopen);
 
-void loadEntryUnload(benchmark::State &state) {
-    application();
-    Host host;
-    const std::string path = HALVEX_BENCH_ADDIN;
-    const std::string name = "benchaddin";
-    for (auto _ : state) {
-        const TAddinLoadResult result = host.manager.LoadAddin(path);
-        if (!result) {
-            state.SkipWithError(result.Message.c_str());
-            break;
-        }
-        host.manager.UnloadAddin(name);
-    }
-}
-BENCHMARK(loadEntryUnload);
-
-// One load + entry + unload of a Tools add-in. Both insert their items and buttons in the entry and
-// remove them in the exit procedure; the Pascal one, of the Interactive style, also registers
-// with the host's server.
-void toolsCycle(benchmark::State &state, const std::string &path, const std::string &name) {
+// Loads the add-in at `path`, runs its entry and unloads it again, once per iteration.
+void loadCycle(benchmark::State &state, const std::string &path, const std::string &name) {
     if (path.empty()) {
         state.SkipWithError("Free Pascal was not found when the build was configured");
         return;
@@ -253,13 +235,21 @@ void toolsCycle(benchmark::State &state, const std::string &path, const std::str
     }
 }
 
+void loadEntryUnload(benchmark::State &state) {
+    loadCycle(state, HALVEX_BENCH_ADDIN, "benchaddin");
+}
+BENCHMARK(loadEntryUnload);
+
+// The Tools add-ins: both insert their items and buttons in the entry and remove them in the
+// exit procedure; the Pascal one, of the Interactive style, also registers with the host's
+// server.
 void toolsInCpp(benchmark::State &state) {
-    toolsCycle(state, HALVEX_BENCH_TOOLS, "tools");
+    loadCycle(state, HALVEX_BENCH_TOOLS, "tools");
 }
 BENCHMARK(toolsInCpp);
 
 void toolsInPascal(benchmark::State &state) {
-    toolsCycle(state, HALVEX_BENCH_PASCAL_TOOLS, "ToolsProject");
+    loadCycle(state, HALVEX_BENCH_PASCAL_TOOLS, "ToolsProject");
 }
 BENCHMARK(toolsInPascal);
 

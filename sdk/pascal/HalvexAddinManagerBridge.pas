@@ -87,6 +87,8 @@ function HalvexPascalInvoke(Host: PHalvexHost; Kind: Int32; Code, Data, Arg, Out
 { Zero-fills H, then copies S. Text longer than 255 bytes is cut at the last whole UTF-8
   sequence that fits, so no character is split. }
 procedure HalvexTextToHString(const S: AnsiString; out H: HString);
+{ The text of H: its bytes up to the first zero, all 256 when it holds none. }
+function HalvexHStringText(const H: HString): AnsiString;
 
 implementation
 
@@ -123,7 +125,7 @@ begin
   end;
 end;
 
-function HStringText(const H: HString): AnsiString;
+function HalvexHStringText(const H: HString): AnsiString;
 var
   Count: Integer;
 begin
@@ -178,7 +180,7 @@ begin
   else
     First := nil;
   if Gate(Obj, First, Output, @Error) <> 0 then
-    raise EHalvexAddinManagerException.Create(HStringText(Error));
+    raise EHalvexAddinManagerException.Create(HalvexHStringText(Error));
 end;
 
 type

@@ -249,15 +249,8 @@ begin
 end;
 
 function HStringToString(const H: HString): AnsiString;
-var
-  Count: Integer;
 begin
-  Count := 0;
-  while (Count <= High(H)) and (H[Count] <> #0) do
-    Inc(Count);
-  SetLength(Result, Count);
-  if Count > 0 then
-    Move(H[0], Result[1], Count);
+  Result := HalvexHStringText(H);
 end;
 
 function HalvexShortCut(Key, Modifiers: Integer): Integer;
