@@ -1,6 +1,7 @@
 # halvex_add_man_pages(): a manual page (section 1) for every program of the project, that is
-# every executable target named halvex-*, made at build time by help2man from the program's
-# --help and --version. What --help leaves out (exit statuses, environment, files, examples)
+# every executable target named halvex-* and every script of the global property
+# HALVEX_SCRIPT_PROGRAMS (the full paths where the build puts them), made at build time by
+# help2man from the program's --help and --version. What --help leaves out (exit statuses, environment, files, examples)
 # comes from packaging/man/<program>.h2m, configured first so that it names the installed
 # paths. The pages are installed gzipped with the programs.
 option(HALVEX_BUILD_MAN_PAGES "Make the programs' manual pages with help2man" ON)
@@ -40,8 +41,17 @@ function(halvex_add_man_pages)
   set(source_dir ${PROJECT_SOURCE_DIR}/packaging/man)
   set(work_dir ${PROJECT_BINARY_DIR}/man)
   halvex_collect_programs(programs ${PROJECT_SOURCE_DIR})
+  get_property(scripts GLOBAL PROPERTY HALVEX_SCRIPT_PROGRAMS)
   set(pages)
-  foreach(program ${programs})
+  foreach(program ${programs} ${scripts})
+    if(TARGET ${program})
+      set(run $<TARGET_FILE:${program}>)
+      set(depend ${program})
+    else()
+      set(run ${program})
+      set(depend ${program})
+      get_filename_component(program ${program} NAME)
+    endif()
     set(include)
     if(EXISTS ${source_dir}/${program}.h2m)
       set(include ${work_dir}/${program}.h2m)
@@ -53,11 +63,11 @@ function(halvex_add_man_pages)
     set(page ${work_dir}/${program}.1.gz)
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND}
-        -DPROGRAM=$<TARGET_FILE:${program}> -DINCLUDE=${include} -DOUTPUT=${page}
+        -DPROGRAM=${run} -DINCLUDE=${include} -DOUTPUT=${page}
         -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_INSTALL_PREFIX}
         -DHELP2MAN=${HALVEX_HELP2MAN} -DGZIP=${HALVEX_GZIP}
         -P ${source_dir}/MakeManPage.cmake
-      DEPENDS ${program} ${include} ${source_dir}/MakeManPage.cmake
+      DEPENDS ${depend} ${include} ${source_dir}/MakeManPage.cmake
       COMMENT "Making the manual page of ${program}"
       VERBATIM)
     list(APPEND pages ${page})

@@ -78,6 +78,7 @@ foreach(file
     ${LIBDIR}/libhalvexwizard.so ${LIBDIR}/libhalvexaddin.so ${LIBDIR}/halvex/addins
     include/halvex/HalvexAddinManagerShared.h include/halvex/ShowPluginWizard.h
     include/halvex-runtime/addin/AddinManager.h share/halvex/pascal/HalvexAddinManagerShared.pas
+    share/halvex/pascal/HalvexAddinManagerBridge.pas
     ${LIBDIR}/cmake/HalvexAddinManager/HalvexAddinManagerConfig.cmake
     share/doc/halvex/help/index.html)
   if(NOT EXISTS ${usr}/${file})
@@ -89,7 +90,7 @@ endforeach()
 # leaves out and no path of the tree it was made in.
 file(GLOB programs RELATIVE ${usr}/bin ${usr}/bin/*)
 expect_in("the packaged programs" "${programs}"
-  halvex-plugin-wizard halvex-plugin-gen halvex-addin-host)
+  halvex-plugin-wizard halvex-plugin-gen halvex-addin-host halvex-fpc-build)
 find_program(man man)
 foreach(program ${programs})
   step("${program} --help" ${usr}/bin/${program} --help)

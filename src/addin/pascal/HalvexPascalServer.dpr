@@ -11,6 +11,8 @@
 library HalvexPascalServer;
 
 {$MODE DELPHI}
+{ Linked against the C library like every library of the system, though it calls none of it. }
+{$LINKLIB c}
 
 type
   { The host's side: 1 when it took the call. }
