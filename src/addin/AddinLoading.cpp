@@ -26,7 +26,7 @@ std::string addinNameOf(const std::string &path) {
 
 // Free Pascal exports nothing from a unit, so the generated project compiled as it stands has
 // neither entry nor version; halvex-fpc-build exports them and the exception boundary.
-constexpr char kPascalWithoutTool[] =
+constexpr char kPascalNoTool[] =
     "it was compiled by Free Pascal without halvex-fpc-build, which exports its entry point, its "
     "interface version and the boundary its calls need; build it with "
     "\"halvex-fpc-build PROJECT.dpr\"";
@@ -115,7 +115,7 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
     const auto *version =
         static_cast<const std::int32_t *>(addin->Handle.symbol(kHalvexAddinVersionSymbol));
     if (!addin->Pascal && (!entry || !version) && IsFreePascalLibrary(path))
-        return loadFailed(result, TAddinLoadError::PascalWithoutTool, kPascalWithoutTool);
+        return loadFailed(result, TAddinLoadError::PascalNoTool, kPascalNoTool);
     if (!entry)
         return loadFailed(result, TAddinLoadError::NoEntry,
                           std::string("it exports no entry point ") + HalvexAddinManagerExportProc);
@@ -252,9 +252,9 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
 
 void *THalvexAddinManager::pascalServer(std::string &error) {
     if (!pascalServer_)
-        pascalServer_ = TPascalServer::Open(
-            pascalServerPath_.empty() ? TPascalServer::DefaultPath() : pascalServerPath_, *this,
-            error);
+        pascalServer_ = TPascalServer::Open(pascalServerPath_.empty() ? TPascalServer::DefaultPath()
+                                                                      : pascalServerPath_,
+                                            *this, error);
     return pascalServer_ ? pascalServer_->Object() : nullptr;
 }
 

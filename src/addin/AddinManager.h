@@ -58,7 +58,7 @@ enum class TAddinLoadError {
     HostFailed,      // the host's OnGetAddinParams or OnAfterAddinParams raised
     EntryFailed,     // the entry point returned false
     EntryRaised,     // the entry point raised an exception
-    PascalWithoutTool, // compiled by Free Pascal but not built with halvex-fpc-build
+    PascalNoTool,    // compiled by Free Pascal but not built with halvex-fpc-build
     NoServer,        // an Interactive Pascal add-in, and the host's Pascal server is missing
 };
 

@@ -9,10 +9,10 @@
 #include "controls/HalvexButton.h"
 #include "platform/Module.h"
 #include "support/CaseNames.h"
+#include "support/FreePascal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <string_view>
@@ -21,14 +21,6 @@ using namespace halvex;
 using namespace addintest;
 
 namespace {
-
-// Free Pascal is optional for the build; without it these tests say why they did not run.
-#define REQUIRE_FPC()                                                                              \
-    do {                                                                                           \
-        if (std::string_view(HALVEX_FPC).empty())                                                  \
-            GTEST_SKIP() << "Free Pascal (fpc) was not found when the build was configured; "      \
-                            "install fp-compiler (scripts/setup.sh does) and reconfigure";         \
-    } while (false)
 
 // ProbeAddin.pas: what its entry does.
 enum TScenario : std::int32_t {
@@ -415,13 +407,11 @@ std::string compileWithoutTheTool(const QString &dir) {
     if (!resource.open(QIODevice::WriteOnly) || resource.write(header, 32) != 32)
         throw std::runtime_error("cannot write the resource file");
     resource.close();
-    QProcess fpc;
-    fpc.setWorkingDirectory(dir);
-    fpc.setProcessChannelMode(QProcess::MergedChannels);
-    fpc.start(QStringLiteral(HALVEX_FPC),
-              {"-Mdelphi", "-Fu" HALVEX_PASCAL_SDK_DIR, "-FU" + dir, "-FE" + dir, "Project1.dpr"});
-    if (!fpc.waitForFinished(120000) || fpc.exitCode() != 0)
-        throw std::runtime_error("fpc failed: " + fpc.readAll().toStdString());
+    const halvex::testing::ProgramRun fpc = halvex::testing::runProgram(
+        QStringLiteral(HALVEX_FPC),
+        {"-Mdelphi", "-Fu" HALVEX_PASCAL_SDK_DIR, "-FU" + dir, "-FE" + dir, "Project1.dpr"}, dir);
+    if (fpc.status != 0)
+        throw std::runtime_error("fpc failed: " + fpc.out + fpc.err);
     return (dir + "/libProject1.so").toStdString();
 }
 
@@ -431,7 +421,7 @@ TEST_F(PascalAddinTest, ALibraryCompiledWithoutTheToolIsToldApartByName) {
     const std::string path = compileWithoutTheTool(dir.path());
     loadedPaths.push_back(path);
     const TAddinLoadResult pascal = manager->LoadAddin(path);
-    EXPECT_EQ(pascal.Error, TAddinLoadError::PascalWithoutTool);
+    EXPECT_EQ(pascal.Error, TAddinLoadError::PascalNoTool);
     EXPECT_EQ(pascal.Message,
               "Cannot load the add-in " + path +
                   ": it was compiled by Free Pascal without halvex-fpc-build, which exports its "

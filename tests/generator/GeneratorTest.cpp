@@ -154,7 +154,8 @@ TEST(UnitTest, ApostrophesAndPercentSignsInInputsAreCopiedVerbatim) {
     EXPECT_TRUE(hasLine(unit, "  mnuA := FService.InsertMenu(-1, nil, 'Don't', mnuAMenuClick);"));
     EXPECT_TRUE(hasLine(unit, "  mnuA.SetHint(StringToHString('100% %d'));"));
     EXPECT_TRUE(hasLine(unit, "  mnuFind := FService.FindMenu(StringToHString('it's'));"));
-    EXPECT_TRUE(hasLine(unit, "    mnuB := FService.InsertMenu(2, mnuFind, 'B's', mnuBMenuClick);"));
+    EXPECT_TRUE(
+        hasLine(unit, "    mnuB := FService.InsertMenu(2, mnuFind, 'B's', mnuBMenuClick);"));
     // Written for every menu, also with an empty hint.
     EXPECT_TRUE(hasLine(unit, "  mnuB.SetHint(StringToHString(''));"));
     EXPECT_TRUE(

@@ -4,13 +4,13 @@
 // the handlers' bodies filled in shows it), unloading leaves the host as it was and loading
 // again works.
 #include "HostFixture.h"
+#include "support/FreePascal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -23,40 +23,14 @@
 
 namespace {
 
-#define REQUIRE_FPC()                                                                              \
-    do {                                                                                           \
-        if (std::string_view(HALVEX_FPC).empty())                                                  \
-            GTEST_SKIP() << "Free Pascal (fpc) was not found when the build was configured; "      \
-                            "install fp-compiler (scripts/setup.sh does) and reconfigure";         \
-    } while (false)
+using halvex::testing::ProgramRun;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun run(const QString &program, const QStringList &arguments,
-               const QString &directory = {}) {
-    QProcess process;
-    if (!directory.isEmpty())
-        process.setWorkingDirectory(directory);
+// Runs a program of the build; the host keeps its settings in a folder of the test's own.
+ProgramRun run(const QString &program, const QStringList &arguments) {
     static const QTemporaryDir kConfig;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", kConfig.path());
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ProgramRun result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = program.toStdString() + " did not finish";
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
+    return halvex::testing::runProgram(program, arguments, {}, environment);
 }
 
 // What the answers describe, with the defaults of halvex-plugin-gen.

@@ -6,11 +6,11 @@
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
 #include "support/CaseNames.h"
+#include "support/FreePascal.h"
 #include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -20,15 +20,6 @@
 namespace halvex {
 namespace {
 
-// Free Pascal is optional for the build; without it these tests say why they did not run.
-#define REQUIRE_FPC()                                                                              \
-    do {                                                                                           \
-        if (std::string_view(HALVEX_FPC).empty())                                                  \
-            GTEST_SKIP()                                                                           \
-                << "Free Pascal (fpc) was not found when the build was configured; "               \
-                   "install fp-compiler and reconfigure to compile the generated sources";         \
-    } while (false)
-
 struct FpcResult {
     int exitCode = -1;
     std::string output;
@@ -37,19 +28,11 @@ struct FpcResult {
 // Compiles source with the SDK units on the unit path; every compiled unit lands in
 // outputDir, never next to the SDK's sources.
 FpcResult runFpc(const QString &source, const QString &outputDir) {
-    QProcess fpc;
-    fpc.setProcessChannelMode(QProcess::MergedChannels);
-    fpc.setWorkingDirectory(outputDir);
-    fpc.start(QStringLiteral(HALVEX_FPC), {"-Mdelphi", "-Fu" HALVEX_PASCAL_SDK_DIR,
-                                           "-FU" + outputDir, "-FE" + outputDir, source});
-    FpcResult result;
-    if (!fpc.waitForFinished(120000)) {
-        result.output = "fpc did not finish: " + fpc.errorString().toStdString();
-        return result;
-    }
-    result.exitCode = fpc.exitStatus() == QProcess::NormalExit ? fpc.exitCode() : -1;
-    result.output = fpc.readAll().toStdString();
-    return result;
+    const testing::ProgramRun fpc = testing::runProgram(
+        QStringLiteral(HALVEX_FPC),
+        {"-Mdelphi", "-Fu" HALVEX_PASCAL_SDK_DIR, "-FU" + outputDir, "-FE" + outputDir, source},
+        outputDir);
+    return {fpc.status, fpc.out + fpc.err};
 }
 
 // {$R *.RES} makes the compiler look for the project's own name with ".RES" as written. An

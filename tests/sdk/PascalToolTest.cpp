@@ -4,12 +4,12 @@
 #include "generator/Finish.h"
 #include "generator/PluginDescription.h"
 #include "support/CaseNames.h"
+#include "support/FreePascal.h"
 #include "support/ToolsAddin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <dlfcn.h>
@@ -21,33 +21,10 @@
 namespace halvex {
 namespace {
 
-#define REQUIRE_FPC()                                                                              \
-    do {                                                                                           \
-        if (std::string_view(HALVEX_FPC).empty())                                                  \
-            GTEST_SKIP() << "Free Pascal (fpc) was not found when the build was configured; "      \
-                            "install fp-compiler (scripts/setup.sh does) and reconfigure";         \
-    } while (false)
+using testing::ProgramRun;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun runTool(const QStringList &arguments, const QString &directory = QString()) {
-    QProcess tool;
-    if (!directory.isEmpty())
-        tool.setWorkingDirectory(directory);
-    tool.start(QStringLiteral(HALVEX_FPC_BUILD), arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(120000)) {
-        run.err = "halvex-fpc-build did not finish: " + tool.errorString().toStdString();
-        return run;
-    }
-    run.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput().toStdString();
-    run.err = tool.readAllStandardError().toStdString();
-    return run;
+ProgramRun runTool(const QStringList &arguments, const QString &directory = QString()) {
+    return testing::runProgram(QStringLiteral(HALVEX_FPC_BUILD), arguments, directory);
 }
 
 // Writes the project, its unit and, when asked for, the shared unit, into `dir`; returns the
@@ -106,7 +83,7 @@ TEST(FpcBuildTool, BuildsAGeneratedProjectIntoALibraryWithWhatTheHostNeeds) {
     const QStringList sdkBefore = entriesOf(sdk.path());
 
     const QString project = writeProject(PluginDescription{}, source.path());
-    const ToolRun run = runTool({project, "-o", output.path(), "--sdk", sdk.path()});
+    const ProgramRun run = runTool({project, "-o", output.path(), "--sdk", sdk.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     const QString library = output.filePath("libProject1.so");
     EXPECT_EQ(run.out, library.toStdString() + "\n");
@@ -130,7 +107,7 @@ TEST(FpcBuildTool, BuildsAGeneratedProjectIntoALibraryWithWhatTheHostNeeds) {
     EXPECT_FALSE(simple.clientGetName);
 
     // Built again in place: the resource file is there now, and said nothing of.
-    const ToolRun again =
+    const ProgramRun again =
         runTool({QFileInfo(project).fileName(), "--sdk", sdk.path()}, source.path());
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err, "");
@@ -143,7 +120,7 @@ TEST(FpcBuildTool, AnInteractiveProjectExportsItsStyleAndItsClientsMethods) {
     ASSERT_TRUE(source.isValid());
     PluginDescription d = testing::toolsAddin();
     const QString project = writeProject(d, source.path());
-    const ToolRun run = runTool({project});
+    const ProgramRun run = runTool({project});
     ASSERT_EQ(run.status, 0) << run.err;
     const Exports interactive = exportsOf(source.filePath("libToolsProject.so").toStdString());
     EXPECT_EQ(interactive.style, 2);
@@ -153,7 +130,7 @@ TEST(FpcBuildTool, AnInteractiveProjectExportsItsStyleAndItsClientsMethods) {
     // Without name support the client has only GetVersion.
     d.cgbName = false;
     QTemporaryDir other;
-    const ToolRun versionOnly = runTool({writeProject(d, other.path())});
+    const ProgramRun versionOnly = runTool({writeProject(d, other.path())});
     ASSERT_EQ(versionOnly.status, 0) << versionOnly.err;
     const Exports found = exportsOf(other.filePath("libToolsProject.so").toStdString());
     EXPECT_EQ(found.style, 2);
@@ -162,7 +139,7 @@ TEST(FpcBuildTool, AnInteractiveProjectExportsItsStyleAndItsClientsMethods) {
 }
 
 TEST(FpcBuildTool, HelpNamesTheOptionsAndTheExitStatuses) {
-    const ToolRun run = runTool({"--help"});
+    const ProgramRun run = runTool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char *part :
@@ -287,7 +264,7 @@ TEST_P(FpcBuildToolFailure, IsExplainedInOneLineWithItsStatus) {
     const Failure &c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ToolRun run = runTool(c.prepare(dir.path()), dir.path());
+    const ProgramRun run = runTool(c.prepare(dir.path()), dir.path());
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, "");
     // The note about the resource file may come first; the failure is the last line, alone.
@@ -317,7 +294,7 @@ TEST(FpcBuildTool, ACompileErrorCarriesTheCompilersMessage) {
     REQUIRE_FPC();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ToolRun run = runTool({brokenProject(dir.path())});
+    const ProgramRun run = runTool({brokenProject(dir.path())});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(") Error: Identifier not found \"AServic\"\n"), std::string::npos)
         << run.err;
