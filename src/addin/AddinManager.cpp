@@ -5,6 +5,7 @@
 #include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
 #include "controls/HalvexButton.h"
+#include "controls/TControlBar.h"
 #include "platform/ImageList.h"
 #include "platform/Menus.h"
 #include "platform/QtModalServices.h"
@@ -16,10 +17,6 @@
 namespace halvex {
 
 namespace {
-
-// The room a control bar leaves for the grabber before each toolbar, and between toolbars.
-constexpr int kGrabberWidth = 11;
-constexpr int kBandGap = 2;
 
 std::uint64_t addressKey(const void *address) {
     return reinterpret_cast<std::uintptr_t>(address);
@@ -501,17 +498,26 @@ void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName)
 }
 
 void THalvexAddinManager::arrangePanels() {
-    if (IsDestroying())
+    if (IsDestroying() || !controlBar_ || controlBar_->layout())
         return;
-    int x = kGrabberWidth;
+    // A control bar of the kit lines up its bands itself, also when it changes width.
+    if (auto *bar = qobject_cast<TControlBar *>(controlBar_.data())) {
+        bar->arrange();
+        return;
+    }
+    std::vector<TAddinPanel *> shown;
+    std::vector<QSize> sizes;
     for (const Toolbar &toolbar : toolbarList_) {
-        TAddinPanel *panel = toolbar.panel;
-        if (!panel || panel->isHidden() || !panel->parentWidget() ||
-            panel->parentWidget()->layout())
-            continue;
-        if (panel->pos() != QPoint(x, kBandGap))
-            panel->move(x, kBandGap);
-        x += panel->width() + kGrabberWidth + kBandGap;
+        if (toolbar.panel && !toolbar.panel->isHidden() &&
+            toolbar.panel->parentWidget() == controlBar_) {
+            shown.push_back(toolbar.panel);
+            sizes.push_back(toolbar.panel->size());
+        }
+    }
+    const std::vector<QPoint> places = TBandGeometry::arrange(sizes, controlBar_->width());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]->pos() != places[i])
+            shown[i]->move(places[i]);
     }
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include "controls/TControlBar.h"
+
 #include <functional>
 
 namespace halvex {
 
-// The band above the editor that holds the add-in toolbars. The manager lines its toolbar
-// panels up from the left and leaves room for a grabber before each one; this bar draws the
-// raised band and the grabber of every visible panel, fits its height to the tallest one, and
-// hides itself while no toolbar shows, so that a host without add-in buttons has no empty strip.
-class HostControlBar : public QWidget {
+// The band above the editor that holds the add-in toolbars: a control bar that fits its height
+// to its rows of toolbars and hides while none shows, and passes on the hint of the button the
+// mouse is on.
+class HostControlBar : public TControlBar {
 public:
     explicit HostControlBar(QWidget *parent = nullptr);
 
@@ -18,17 +18,10 @@ public:
     std::function<void(const QString &hint)> OnHint;
 
     // The toolbar panels that show now.
-    QList<QWidget *> visiblePanels() const;
+    QList<QWidget *> visiblePanels() const { return visibleChildren(); }
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void fitToPanels();
-
-    bool fitting_ = false;
 };
 
 } // namespace halvex

@@ -7,7 +7,7 @@
 #include "wizard/HelpButtonGlyph.h"
 #include "wizard/PluginWizard.h"
 #include "wizard/TAutoSizePanel.h"
-#include "wizard/TControlBar.h"
+#include "controls/TControlBar.h"
 #include "wizard/TListBox.h"
 #include "wizard/TSpinEdit.h"
 

@@ -1,6 +1,6 @@
 #include "wizard/TAutoSizePanel.h"
 
-#include "wizard/ChildGeometry.h"
+#include "controls/ChildGeometry.h"
 
 namespace halvex {
 

@@ -1,5 +1,6 @@
 #include "AddinFixture.h"
 
+#include "controls/TControlBar.h"
 #include "platform/Module.h"
 #include "support/TestApplication.h"
 
@@ -25,33 +26,6 @@ bool Journal::has(const std::string &line) const {
 
 void Journal::note(void *self, const char *text) {
     static_cast<Journal *>(self)->lines.emplace_back(text);
-}
-
-TestControlBar::TestControlBar(QWidget *parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-}
-
-void TestControlBar::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    const QPalette &pal = palette();
-    for (QObject *child : children()) {
-        auto *w = qobject_cast<QWidget *>(child);
-        if (!w || w->isHidden())
-            continue;
-        const QRect band(w->x() - 9, w->y() - 2, w->width() + 11, w->height() + 4);
-        p.setPen(pal.color(QPalette::Light));
-        p.drawLine(band.topLeft(), band.topRight());
-        p.drawLine(band.topLeft(), band.bottomLeft());
-        p.setPen(pal.color(QPalette::Mid));
-        p.drawLine(band.bottomLeft(), band.bottomRight());
-        p.drawLine(band.topRight(), band.bottomRight());
-        for (int x : {band.left() + 3, band.left() + 6}) {
-            p.setPen(pal.color(QPalette::Light));
-            p.drawLine(x, band.top() + 3, x, band.bottom() - 3);
-            p.setPen(pal.color(QPalette::Mid));
-            p.drawLine(x + 1, band.top() + 3, x + 1, band.bottom() - 3);
-        }
-    }
 }
 
 THostForm::THostForm(ModalServices &modal) {
@@ -81,7 +55,7 @@ THostForm::THostForm(ModalServices &modal) {
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ControlBar = new TestControlBar(central);
+    ControlBar = new TControlBar(central);
     ControlBar->setObjectName("ControlBar");
     ControlBar->setFixedHeight(30);
     layout->addWidget(ControlBar);

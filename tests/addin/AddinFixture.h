@@ -36,15 +36,6 @@ private:
     static void note(void *self, const char *text);
 };
 
-// Draws a raised band with a grabber before each toolbar, as a dock for toolbars does.
-class TestControlBar : public QWidget {
-public:
-    explicit TestControlBar(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 class THostForm : public QMainWindow, public halvex::Component {
 public:
     explicit THostForm(halvex::ModalServices &modal);

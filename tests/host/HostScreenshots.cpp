@@ -2,6 +2,7 @@
 // and toolbars, a menu open with its hint in the status bar, and the box a bad file brings up.
 #include "HostFixture.h"
 #include "controls/HalvexButton.h"
+#include "host/HostControlBar.h"
 #include "host/HostWindow.h"
 #include "platform/Menus.h"
 #include "platform/QtModalServices.h"
@@ -72,6 +73,16 @@ TEST(HostScreenshots, HostWithTheExampleAddins) {
     }
     settle();
     save(window.grab().toImage(), "host-addins.png");
+
+    // Narrower than a row of toolbars: the bands wrap, as the menu bar does.
+    window.resize(160, 360);
+    settle();
+    const QList<QWidget *> panels = window.ControlBar()->visiblePanels();
+    ASSERT_GE(panels.size(), 2);
+    EXPECT_GT(panels.back()->y(), panels.front()->y());
+    save(window.grab().toImage(), "host-narrow.png");
+    window.resize(640, 360);
+    settle();
 
     // The Tools menu open from the menu bar, Run highlighted, its hint in the status bar.
     TMenuItem *tools = window.findMenuItem("mnuTools");

@@ -221,6 +221,39 @@ TEST_F(HostWindowTest, ControlBarShowsOnlyWhileAToolbarHasButtons) {
     EXPECT_TRUE(bar->isHidden());
 }
 
+TEST_F(HostWindowTest, ANarrowWindowWrapsTheToolbarsAndKeepsEveryButtonInReach) {
+    ASSERT_TRUE(window->loadAddin(kToolsAddin).Ok());
+    ASSERT_TRUE(window->loadAddin(kPaletteAddin).Ok());
+    settle();
+    HostControlBar *bar = window->ControlBar();
+    const int oneRow = bar->height();
+
+    window->resize(160, 400);
+    settle();
+    ASSERT_LE(bar->width(), 160);
+    const QList<QWidget *> panels = bar->visiblePanels();
+    ASSERT_EQ(panels.size(), 2);
+    // Side by side they need more than 160 px: the second goes under the first.
+    EXPECT_GT(panels[1]->y(), panels[0]->y());
+    for (const QWidget *panel : panels) {
+        EXPECT_TRUE(bar->rect().contains(TBandGeometry::bandAround(panel->geometry())))
+            << "a toolbar sticks out of the bar";
+        for (const QObject *child : panel->children()) {
+            if (const auto *button = qobject_cast<const THalvexButton *>(child))
+                EXPECT_TRUE(bar->rect().contains(
+                    QRect(panel->mapTo(bar, button->geometry().topLeft()), button->size())));
+        }
+    }
+    // The bar grows by a row and the text below it gives that room.
+    EXPECT_GT(bar->height(), oneRow);
+    EXPECT_GE(window->Editor()->y(), bar->y() + bar->height());
+
+    window->resize(640, 400);
+    settle();
+    EXPECT_EQ(panels[1]->y(), panels[0]->y());
+    EXPECT_EQ(bar->height(), oneRow);
+}
+
 TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
     // The contract lets an add-in remove and free the host's items; the window must not reach
     // for them afterwards.

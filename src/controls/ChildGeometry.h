@@ -26,6 +26,9 @@ inline bool isChildGeometryChange(const QObject &parent, const QObject *watched,
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
+    // What a child's show() and hide() send also while the window is not on the screen.
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
         return true;
     default:
         return false;
