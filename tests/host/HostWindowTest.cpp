@@ -239,9 +239,10 @@ TEST_F(HostWindowTest, ANarrowWindowWrapsTheToolbarsAndKeepsEveryButtonInReach) 
         EXPECT_TRUE(bar->rect().contains(TBandGeometry::bandAround(panel->geometry())))
             << "a toolbar sticks out of the bar";
         for (const QObject *child : panel->children()) {
-            if (const auto *button = qobject_cast<const THalvexButton *>(child))
+            if (const auto *button = qobject_cast<const THalvexButton *>(child)) {
                 EXPECT_TRUE(bar->rect().contains(
                     QRect(panel->mapTo(bar, button->geometry().topLeft()), button->size())));
+            }
         }
     }
     // The bar grows by a row and the text below it gives that room.
