@@ -1,6 +1,7 @@
 // A host window with add-in menus and toolbars, rendered to PNG for a person to look at; the
 // pictures are checked only for what shows at once: not blank, and the add-in's parts there.
 #include "AddinFixture.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,28 +15,11 @@ using namespace addintest;
 
 namespace {
 
-QString screenshotDir() {
-    const QString dir = QStringLiteral(HALVEX_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-int colourCount(const QImage &image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return static_cast<int>(colours.size());
-}
-
 class AddinScreenshots : public AddinTest {
 protected:
     void save(QWidget *widget, const QString &name) {
         QApplication::processEvents();
-        const QPixmap shot = widget->grab();
-        EXPECT_GT(colourCount(shot.toImage()), 8) << name.toStdString();
-        const QString path = screenshotDir() + QLatin1Char('/') + name;
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        halvex::testing::saveScreenshot(widget->grab().toImage(), name);
     }
 };
 

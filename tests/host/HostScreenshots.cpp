@@ -6,6 +6,7 @@
 #include "host/HostWindow.h"
 #include "platform/Menus.h"
 #include "platform/QtModalServices.h"
+#include "support/Screenshots.h"
 #include "support/TestApplication.h"
 
 #include <QDir>
@@ -23,8 +24,6 @@ using namespace halvex;
 namespace hosttest {
 
 namespace {
-
-const QString kShots = QStringLiteral(HALVEX_SCREENSHOT_DIR);
 
 void settle() {
     TMenuItem::SyncAll();
@@ -48,14 +47,12 @@ QImage windowWithPopup(QWidget &window, QMenu *popup) {
 }
 
 void save(const QImage &picture, const char *name) {
-    const QString path = kShots + QLatin1Char('/') + QLatin1String(name);
-    ASSERT_TRUE(picture.save(path)) << path.toStdString();
+    halvex::testing::saveScreenshot(picture, QString::fromLatin1(name));
 }
 
 TEST(HostScreenshots, HostWithTheExampleAddins) {
     halvex::testing::ensureApplication();
     QApplication::setApplicationDisplayName(kTitle);
-    ASSERT_TRUE(QDir().mkpath(kShots));
     ScriptedModalServices modal;
     HostWindow window(modal);
     window.resize(640, 360);

@@ -3,6 +3,7 @@
 #include "platform/QtModalServices.h"
 #include "support/ModalServicesDriver.h"
 #include "support/Printers.h"
+#include "support/Screenshots.h"
 
 #include <QDialog>
 #include <QDir>
@@ -254,11 +255,9 @@ TEST_F(HelpViewerTest, OpensBesideTheAskingWindowOnTheScreen) {
 TEST_F(HelpViewerTest, Screenshot) {
     HelpViewer::showHelp(nullptr, kHelpFile, 20);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-    const QString dir = QStringLiteral(HALVEX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
     const QImage image = viewer->grab().toImage();
     EXPECT_EQ(image.size(), viewer->size());
-    EXPECT_TRUE(image.save(dir + QStringLiteral("/help_viewer_topic20.png")));
+    halvex::testing::saveScreenshot(image, QStringLiteral("help_viewer_topic20.png"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Renders every page of the wizard to PNG for a person to look at, and checks the two things
 // a picture shows at once: nothing is blank and the window has its fixed size.
 #include "WizardFormFixture.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,32 +12,15 @@ using namespace wizardtest;
 
 namespace {
 
-QString screenshotDir() {
-    const QString dir = QStringLiteral(HALVEX_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Distinct colours in the picture: a page that failed to paint is one flat colour.
-int colourCount(const QImage &image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return static_cast<int>(colours.size());
-}
-
 } // namespace
 
 class WizardScreenshots : public WizardForm {
 protected:
     void save(const QString &name) {
         QApplication::processEvents();
-        const QPixmap shot = form->grab();
+        const QImage shot = form->grab().toImage();
         EXPECT_EQ(shot.size(), QSize(441, 304));
-        EXPECT_GT(colourCount(shot.toImage()), 8) << name.toStdString();
-        const QString path = screenshotDir() + QLatin1Char('/') + name;
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        halvex::testing::saveScreenshot(shot, name);
     }
 };
 
