@@ -124,8 +124,7 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
     if (!version)
         return loadFailed(result, TAddinLoadError::NoVersion,
                           std::string("it declares no interface version (no symbol ") +
-                              kHalvexAddinVersionSymbol +
-                              "); build it against the add-in SDK");
+                              kHalvexAddinVersionSymbol + "); build it against the add-in SDK");
     if (*version != kHalvexAddinInterfaceVersion)
         return loadFailed(result, TAddinLoadError::VersionMismatch,
                           "it was built for interface version " + std::to_string(*version) +
@@ -193,10 +192,43 @@ TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
         }
     }
 
+    if (!loading->Pascal)
+        askIdentity(*loading);
     addinList_.push_back(std::move(addin));
     addinNames_.push_back(upperCase(result.Name));
     result.Stage = TAddinLoadStage::Loaded;
     return result;
+}
+
+void THalvexAddinManager::askIdentity(TLoadedAddin &addin) {
+    const auto name =
+        reinterpret_cast<THalvexAddinNameProc>(addin.Handle.symbol(kHalvexAddinNameSymbol));
+    const auto version = reinterpret_cast<THalvexAddinVersionProc>(
+        addin.Handle.symbol(kHalvexAddinVersionNumberSymbol));
+    if (!name && !version)
+        return;
+    TAddinClient identity;
+    const std::optional<std::string> raised = CallAddin(&addin, [&] {
+        if (name)
+            identity.Name = HStringToString(name());
+        if (version)
+            identity.Version = version();
+    });
+    if (raised)
+        identity.Error = *raised;
+    addin.Identity = std::move(identity);
+}
+
+std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin) {
+    if (addin.Pascal) {
+        std::vector<TAddinClient> clients;
+        for (const TPascalAddin::TClient &client : addin.Pascal->Clients())
+            clients.push_back({client.Name, client.Version, client.Error});
+        return clients;
+    }
+    if (addin.Identity)
+        return {*addin.Identity};
+    return {};
 }
 
 std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string &directory) {

@@ -78,6 +78,14 @@ struct TAddinLoadResult {
     explicit operator bool() const { return Ok(); }
 };
 
+// A name and version that an add-in gives for the list of loaded add-ins.
+struct TAddinClient {
+    std::optional<std::string> Name;
+    std::optional<std::int32_t> Version;
+    // The message, when the add-in raised while giving them.
+    std::string Error;
+};
+
 // A loaded add-in, as the manager keeps it.
 struct TLoadedAddin {
     Module Handle;
@@ -99,7 +107,14 @@ struct TLoadedAddin {
     // An add-in compiled by Free Pascal: how to call it, and the clients it registered with the
     // host's server. Null for a C++ add-in.
     std::shared_ptr<TPascalAddin> Pascal;
+    // What a C++ add-in's HALVEX_ADDIN_NAME and HALVEX_ADDIN_VERSION gave once its entry
+    // returned true; empty when it exports neither.
+    std::optional<TAddinClient> Identity;
 };
+
+// Who a loaded add-in says it is, for the host's list of add-ins: the clients a Pascal add-in
+// registered with the host's server, or the name and version a C++ add-in exports.
+std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin);
 
 // The component a host places on its main window to host add-ins: it wraps the host's menu so
 // that add-ins find its items, hands every add-in the one tool-services object, builds the add-in
@@ -246,6 +261,8 @@ private:
     void arrangePanels();
     void removeLeftovers(TLoadedAddin &addin);
     void removeCreatedPanels(TLoadedAddin &addin);
+    // Asks a C++ add-in that has just loaded for the name and version it exports.
+    void askIdentity(TLoadedAddin &addin);
     void forgetClickHandlersOf(const TLoadedAddin &addin);
     void untrack(TLoadedAddin *owner, std::size_t slot);
     void linkName(THMenuItemMain *wrapper);

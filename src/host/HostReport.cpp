@@ -180,16 +180,15 @@ std::string describeAddins(const THalvexAddinManager &manager) {
     out << "add-ins\n";
     for (const auto &addin : manager.AddinList()) {
         out << "  " << addin->Name << ' ' << quoted(addin->Path);
-        // A Pascal add-in, and what registered with the host's server, by name and version.
-        if (addin->Pascal) {
+        // A Pascal add-in, and who the add-in says it is, by name and version.
+        if (addin->Pascal)
             out << "  pascal";
-            for (const TPascalAddin::TClient &client : addin->Pascal->Clients()) {
-                out << "  client=" << (client.Name ? quoted(*client.Name) : "(no name)");
-                if (client.Version)
-                    out << "  version=" << *client.Version;
-                if (!client.Error.empty())
-                    out << "  error=" << quoted(client.Error);
-            }
+        for (const TAddinClient &client : AddinClients(*addin)) {
+            out << "  client=" << (client.Name ? quoted(*client.Name) : "(no name)");
+            if (client.Version)
+                out << "  version=" << *client.Version;
+            if (!client.Error.empty())
+                out << "  error=" << quoted(client.Error);
         }
         out << '\n';
     }

@@ -464,14 +464,12 @@ void HostWindow::mnuAddinsLoadedClick(TMenuItem *) {
     for (const auto &addin : manager_->AddinList()) {
         lines << QStringLiteral("%1 (%2)").arg(QString::fromStdString(addin->Name),
                                                QString::fromStdString(addin->Path));
-        if (addin->Pascal) {
-            for (const TPascalAddin::TClient &client : addin->Pascal->Clients()) {
-                QString line = client.Name ? QString::fromStdString(*client.Name)
-                                           : QStringLiteral("(no name)");
-                if (client.Version)
-                    line += QStringLiteral(", version %1").arg(*client.Version);
-                lines << QStringLiteral("    ") + line;
-            }
+        for (const TAddinClient &client : AddinClients(*addin)) {
+            QString line =
+                client.Name ? QString::fromStdString(*client.Name) : QStringLiteral("(no name)");
+            if (client.Version)
+                line += QStringLiteral(", version %1").arg(*client.Version);
+            lines << QStringLiteral("    ") + line;
         }
     }
     if (lines.isEmpty())

@@ -457,6 +457,23 @@ const std::int32_t HalvexAddinManagerInterfaceVersion = HALVEX_ADDIN_INTERFACE_V
     extern "C" HALVEX_ADDIN_EXPORT bool HalvexAddinManagerPlugin(                                  \
         THalvexAddinManagerParams *InParams, void **ExitProc)
 
+// Who the add-in is, for the host's list of loaded add-ins (Which Are Loaded, --print-addins):
+// two optional exports, each defined at most once in an add-in, with a body that returns it:
+//     HALVEX_ADDIN_NAME() { return StringToHString("Tools Plugin"); }
+//     HALVEX_ADDIN_VERSION() { return 2; }
+// The host calls each once, right after the entry returned true, and lists the add-in with what
+// they gave while it stays loaded; without them it is listed by its file's name alone. They stand
+// for the GetName and GetVersion that a Pascal add-in of the Interactive style gives the host's
+// server when it registers.
+inline constexpr char kHalvexAddinNameSymbol[] = "HalvexAddinManagerGetName";
+inline constexpr char kHalvexAddinVersionNumberSymbol[] = "HalvexAddinManagerGetVersion";
+typedef HString (*THalvexAddinNameProc)();
+typedef std::int32_t (*THalvexAddinVersionProc)();
+
+#define HALVEX_ADDIN_NAME() extern "C" HALVEX_ADDIN_EXPORT HString HalvexAddinManagerGetName()
+#define HALVEX_ADDIN_VERSION()                                                                     \
+    extern "C" HALVEX_ADDIN_EXPORT std::int32_t HalvexAddinManagerGetVersion()
+
 #define HALVEX_ADDIN_RESOURCE(Name, Data, Size)                                                    \
     extern "C" HALVEX_ADDIN_EXPORT const THalvexResource HalvexAddinResource_##Name = {            \
         (Data), static_cast<std::uint32_t>(Size)}
