@@ -19,6 +19,7 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"a", "answers", "FILE", "read the answers from FILE; - reads standard input"},
     {nullptr, "output-dir", "DIR", "take every file name inside DIR (see above)"},
+    {"l", "language", "LANGUAGE", "pascal (the default) or cpp (see above)"},
     {"n", "dry-run", nullptr, "run the checks and print the texts, writing nothing"},
     {nullptr, "print-defaults", nullptr, "print the default answers as JSON"},
     {"h", "help", nullptr, "show this help"},
@@ -44,8 +45,9 @@ QCommandLineOption option(const OptionSpec &spec) {
 
 std::string needsValue(const char *longName) {
     return std::string("option '--") + longName + "' needs " +
-           (std::string_view(longName) == "answers" ? "a file name (or - for standard input)"
-                                                    : "a folder name");
+           (std::string_view(longName) == "answers"    ? "a file name (or - for standard input)"
+            : std::string_view(longName) == "language" ? "pascal or cpp"
+                                                       : "a folder name");
 }
 
 } // namespace
@@ -92,7 +94,7 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
     if (!parser.positionalArguments().isEmpty())
         throw CliUsageError("unexpected argument '" + text(parser.positionalArguments().first()) +
                             "' (answers are read with --answers FILE)");
-    for (const char *name : {"answers", "output-dir"}) {
+    for (const char *name : {"answers", "output-dir", "language"}) {
         const QStringList values = parser.values(name);
         if (values.size() > 1)
             throw CliUsageError(std::string("option '--") + name + "' given twice");
@@ -104,15 +106,25 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
     options.dryRun = parser.isSet("dry-run");
     options.answersFile = text(parser.value("answers"));
     options.outputDir = text(parser.value("output-dir"));
+    const bool haveLanguage = parser.isSet("language");
+    if (haveLanguage) {
+        const std::string language = text(parser.value("language"));
+        if (language == "cpp")
+            options.language = CliOptions::Language::Cpp;
+        else if (language != "pascal")
+            throw CliUsageError("option '--language' takes pascal or cpp, not '" + language + "'");
+    }
     if (parser.isSet("print-defaults")) {
-        if (haveAnswers || options.dryRun || parser.isSet("output-dir"))
+        if (haveAnswers || options.dryRun || parser.isSet("output-dir") || haveLanguage)
             throw CliUsageError("--print-defaults takes no other option");
         options.command = CliOptions::Command::PrintDefaults;
         return options;
     }
     if (!haveAnswers) {
-        if (options.dryRun || parser.isSet("output-dir"))
-            throw CliUsageError(std::string(options.dryRun ? "--dry-run" : "--output-dir") +
+        if (options.dryRun || parser.isSet("output-dir") || haveLanguage)
+            throw CliUsageError(std::string(options.dryRun               ? "--dry-run"
+                                            : parser.isSet("output-dir") ? "--output-dir"
+                                                                         : "--language") +
                                 " needs --answers FILE");
         throw CliUsageError("no answers given; try --answers FILE, or --help");
     }
@@ -122,13 +134,22 @@ CliOptions parseCliArguments(const std::vector<std::string> &args) {
 
 std::string cliUsageText() {
     std::string usage =
-        "Usage: halvex-plugin-gen --answers FILE [--output-dir DIR] [--dry-run]\n"
+        "Usage: halvex-plugin-gen --answers FILE [--output-dir DIR] [--language LANGUAGE]\n"
+        "                         [--dry-run]\n"
         "  or:  halvex-plugin-gen --print-defaults\n"
         "\n"
         "Writes the Object Pascal source of an add-in, as the plug-in wizard's Finish\n"
         "does, from an answers file in JSON. Every key of the answers is optional and\n"
         "takes the wizard's default; --print-defaults shows them all. Each file written\n"
         "is printed on a line.\n"
+        "\n"
+        "--language cpp writes the same add-in for the C++ SDK instead: its source,\n"
+        "named after unitFile with .cpp, and a CMakeLists.txt beside projectFile that\n"
+        "builds it with halvex_add_addin into lib<projectFile's base>.so. The answers\n"
+        "go through the same checks. An Interactive add-in gives the host its name and\n"
+        "version (supportsName, supportsVersion) through HALVEX_ADDIN_NAME and\n"
+        "HALVEX_ADDIN_VERSION; no shared unit is written, since the host's Pascal server\n"
+        "is for Pascal add-ins.\n"
         "\n"
         "File names in the answers are used as given, as the wizard uses what is typed:\n"
         "a relative name starts in the current directory, and an absolute name or one\n"
@@ -158,7 +179,7 @@ std::string cliUsageText() {
              " MiB, and a key may appear once. File\n"
              "names may not hold control characters. When two files get the same name, the\n"
              "one written later is what the file keeps, and a warning says so. Names the\n"
-             "wizard lets through but Free Pascal would not compile (one that is no\n"
+             "wizard lets through but the compiler would not take (one that is no\n"
              "identifier, a menu name given twice) are written as they are, with a warning.\n"
              "\n"
              "Exit status:\n"

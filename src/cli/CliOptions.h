@@ -14,7 +14,10 @@ public:
 
 struct CliOptions {
     enum class Command { Generate, PrintDefaults, Help, Version };
+    // What the files are written in: the wizard's Object Pascal, or an add-in of the C++ SDK.
+    enum class Language { Pascal, Cpp };
     Command command = Command::Help;
+    Language language = Language::Pascal;
     std::string answersFile; // "-" reads standard input
     std::string outputDir;   // empty: names as given
     bool dryRun = false;

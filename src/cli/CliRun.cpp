@@ -6,6 +6,7 @@
 #include "cli/NameWarnings.h"
 #include "cli/OutputFolder.h"
 #include "generator/Checks.h"
+#include "generator/CppAddin.h"
 #include "generator/Finish.h"
 
 #include <cerrno>
@@ -53,14 +54,16 @@ std::optional<std::string> firstFailedCheck(const PluginDescription &d) {
     return CheckUnitFileName(d);
 }
 
-FinishTargets targetsFor(const PluginDescription &d, const std::string &outputDir) {
-    if (outputDir.empty())
-        return targetsAsTyped(d);
-    const OutputFolder folder(outputDir);
-    FinishTargets targets{folder.resolve("unitFile", d.edtFileName),
-                          folder.resolve("projectFile", d.edtProjName), d.edtSharedUnit};
-    if (d.cbCreateShare)
-        targets.sharedUnitFile = folder.resolve("sharedUnit", d.edtSharedUnit);
+FinishTargets targetsFor(const PluginDescription &d, const CliOptions &options) {
+    const bool cpp = options.language == CliOptions::Language::Cpp;
+    const FinishTargets typed = cpp ? cppTargetsAsTyped(d) : targetsAsTyped(d);
+    if (options.outputDir.empty())
+        return typed;
+    const OutputFolder folder(options.outputDir);
+    FinishTargets targets{folder.resolve("unitFile", typed.unitFile),
+                          folder.resolve("projectFile", typed.projectFile), typed.sharedUnitFile};
+    if (d.cbCreateShare && !cpp)
+        targets.sharedUnitFile = folder.resolve("sharedUnit", typed.sharedUnitFile);
     return targets;
 }
 
@@ -96,7 +99,7 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
     FinishTargets targets;
     try {
         d = readAnswersFrom(options.answersFile, in, warnings);
-        targets = targetsFor(d, options.outputDir);
+        targets = targetsFor(d, options);
     } catch (const AnswersError &e) {
         err << kPrefix << e.what() << '\n';
         return kCliBadInput;
@@ -108,9 +111,14 @@ int generate(const CliOptions &options, ByteSource &in, std::ostream &out, std::
         err << kPrefix << *message << '\n';
         return kCliCheckFailed;
     }
-    for (const std::string &warning : nameWarnings(d))
+    const bool cpp = options.language == CliOptions::Language::Cpp;
+    const std::vector<FinishFile> files =
+        cpp ? cppFinishFiles(d, targets) : finishFiles(d, targets);
+    const std::vector<std::string> names =
+        cpp ? cppNameWarnings(d, cppSourceReference(targets.unitFile, targets.projectFile))
+            : nameWarnings(d);
+    for (const std::string &warning : names)
         err << kPrefix << warning << '\n';
-    const std::vector<FinishFile> files = finishFiles(d, targets);
     for (const std::string &warning : sameFileWarnings(files))
         err << kPrefix << "warning: " << warning << '\n';
 

@@ -2,11 +2,13 @@
 
 #include "cli/AnswersJson.h"
 #include "generator/Checks.h"
+#include "generator/CppAddin.h"
 #include "generator/Generator.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace halvex {
 
@@ -140,6 +142,53 @@ std::vector<std::string> nameWarnings(const PluginDescription &d) {
         quoted(number, "toolbar", button.toolbarName);
         quoted(number, "hint", button.Hint);
     }
+    return out;
+}
+
+std::vector<std::string> cppNameWarnings(const PluginDescription &d,
+                                         const std::string &sourcePath) {
+    std::vector<std::string> out;
+    const auto add = [&](const std::string &answer, std::string_view value, const std::string &why,
+                         const char *breaks) {
+        out.push_back("warning: " + answer + " " + jsonQuoted(value) + " " + why + "; " + breaks);
+    };
+    constexpr const char *kSource = "the add-in source will not compile";
+    constexpr const char *kProject = "the CMake project will not configure";
+
+    if (const auto why = notACppIdentifier(d.edtClassName))
+        add("className", d.edtClassName, "is " + *why, kSource);
+    const std::string target = cppTargetName(d);
+    const bool targetTaken =
+        !target.empty() && std::all_of(target.begin(), target.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '.' || c == '+' || c == '-';
+        });
+    if (!d.edtProjName.empty() && !targetTaken)
+        add("projectFile", d.edtProjName,
+            "gives the target name " + jsonQuoted(target) +
+                ", which CMake does not take (letters, digits and _ . + - only)",
+            kProject);
+    // A list separator inside a name splits it into two source files.
+    if (sourcePath.find(';') != std::string::npos)
+        add("unitFile", d.edtFileName, "gives a source file name with a ';' in it", kProject);
+
+    // Members of one class: every menu and button name, letter case told apart.
+    std::unordered_map<std::string_view, std::size_t> first;
+    const auto item = [&](std::size_t number) {
+        return number < d.lstMenus.size() ? itemAnswer("menus", number, "")
+                                          : itemAnswer("buttons", number - d.lstMenus.size(), "");
+    };
+    const auto field = [&](std::size_t number, std::string_view value) {
+        const std::string answer = item(number) + ".name";
+        if (const auto why = notACppIdentifier(value))
+            add(answer, value, "is " + *why, kSource);
+        else if (const auto [at, added] = first.emplace(value, number); !added)
+            add(answer, value, "is also the name of " + item(at->second), kSource);
+    };
+    for (std::size_t i = 0; i < d.lstMenus.size(); ++i)
+        field(i, fieldText(d.lstMenus[i].Name));
+    for (std::size_t i = 0; i < d.lstButtons.size(); ++i)
+        field(d.lstMenus.size() + i, d.lstButtons[i].Name);
     return out;
 }
 

@@ -14,4 +14,9 @@ namespace halvex {
 // will not compile. Only what a file that is written reads is looked at.
 std::vector<std::string> nameWarnings(const PluginDescription &d);
 
+// The same for the C++ flavour: names that are no C++ identifiers (or are keywords), member
+// names given twice (C++ tells case apart), and names CMake will not take. `sourcePath` is the
+// source as the CMake project names it.
+std::vector<std::string> cppNameWarnings(const PluginDescription &d, const std::string &sourcePath);
+
 } // namespace halvex

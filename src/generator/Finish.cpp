@@ -1,6 +1,7 @@
 #include "generator/Finish.h"
 
 #include "generator/Checks.h"
+#include "generator/CppAddin.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -59,6 +60,17 @@ std::vector<FinishFile> finishFiles(const PluginDescription &d, const FinishTarg
         files.push_back({"shared unit", targets.sharedUnitFile,
                          [&d](UnitBuffer &b) { buildSharedUnit(b, d); }});
     return files;
+}
+
+FinishTargets cppTargetsAsTyped(const PluginDescription &d) {
+    return {cppSourceFileName(d.edtFileName), cppProjectFileName(d.edtProjName), {}};
+}
+
+std::vector<FinishFile> cppFinishFiles(const PluginDescription &d, const FinishTargets &targets) {
+    std::string source = cppSourceReference(targets.unitFile, targets.projectFile);
+    return {{"add-in source", targets.unitFile, [&d](UnitBuffer &b) { buildCppSource(b, d); }},
+            {"CMake project", targets.projectFile,
+             [&d, source = std::move(source)](UnitBuffer &b) { buildCppProject(b, d, source); }}};
 }
 
 std::vector<std::string> sameFileWarnings(const std::vector<FinishFile> &files) {

@@ -32,6 +32,12 @@ struct FinishFile {
 // project and, when asked, the shared unit. They read `d`, which must outlive them.
 std::vector<FinishFile> finishFiles(const PluginDescription &d, const FinishTargets &targets);
 
+// The files of the C++ flavour, in the order Finish writes them: the add-in's source and its
+// CMake project, under the names the targets' unit and project files give (cppSourceFileName,
+// cppProjectFileName). They read `d`, which must outlive them.
+FinishTargets cppTargetsAsTyped(const PluginDescription &d);
+std::vector<FinishFile> cppFinishFiles(const PluginDescription &d, const FinishTargets &targets);
+
 // One message for each two files that are the same file (the same name after "." and ".."
 // and symbolic links, or one file under two hard-linked names): the later text is what the
 // file keeps, as Finish writes in order.

@@ -43,6 +43,11 @@ void UnitBuffer::add(std::string_view piece) {
     drainWhenFull();
 }
 
+void UnitBuffer::append(std::string_view text) {
+    text_.append(text);
+    drainWhenFull();
+}
+
 void UnitBuffer::finish() {
     if (drain_)
         drainAll();

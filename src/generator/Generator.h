@@ -31,6 +31,8 @@ public:
 
     void replace(std::string_view head);
     void add(std::string_view piece);
+    // Text as it stands, with no line break after it.
+    void append(std::string_view text);
     // A template of the table with its placeholders filled, as a piece.
     template <StringId Id, class... Args>
     requires TemplateArguments<Id, Args...>
