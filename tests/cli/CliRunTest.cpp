@@ -5,6 +5,7 @@
 
 #include "cli/AnswersJson.h"
 #include "cli/AnswersReader.h"
+#include "generator/CppAddin.h"
 #include "generator/Generator.h"
 #include "generator/PluginDescription.h"
 #include "support/CaseNames.h"
@@ -786,6 +787,123 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(string it stands in; the plug-in unit will not compile)",
                      R"(buttons[0].toolbar "Bob's Bar" holds an apostrophe, which ends the )"
                      R"(Pascal string it stands in; the plug-in unit will not compile)"}}),
+    testing::NamedBy<&WarningCase::label>{});
+
+// --language cpp: the same answers through the same checks, written as a C++ add-in.
+TEST_F(CliRun, LanguageCppWritesTheSourceAndItsProject) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out/src"));
+    const CliResult r = run({"--answers", exampleAnswers("tools-addin.json"), "--language", "cpp",
+                             "--output-dir", "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // No shared unit: a C++ add-in gives its name and version itself.
+    EXPECT_EQ(r.out, "out/ToolsAddin.cpp\nout/CMakeLists.txt\n");
+    EXPECT_EQ(files("out"), (QStringList{"CMakeLists.txt", "ToolsAddin.cpp"}));
+    EXPECT_EQ(file("out/ToolsAddin.cpp"), buildCppSourceText(toolsAddin()));
+    EXPECT_EQ(file("out/CMakeLists.txt"), buildCppProjectText(toolsAddin(), "ToolsAddin.cpp"));
+
+    // The project names the source from its own folder.
+    const CliResult apart = runAnswers(R"({"unitFile": "src/Mine.pas", "projectFile": "Mine.dpr"})",
+                                       {"--language", "cpp", "--output-dir", "out"});
+    ASSERT_EQ(apart.status, 0) << apart.err;
+    EXPECT_EQ(apart.out, "out/src/Mine.cpp\nout/CMakeLists.txt\n");
+    EXPECT_NE(file("out/CMakeLists.txt").find("halvex_add_addin(Mine src/Mine.cpp)\n"),
+              std::string::npos);
+}
+
+TEST_F(CliRun, LanguagePascalIsTheDefault) {
+    const std::string answers = exampleAnswers("tools-addin.json");
+    ASSERT_EQ(run({"--answers", answers}).status, 0);
+    const std::string unit = file("ToolsAddin.pas"), project = file("ToolsProject.dpr");
+    ASSERT_TRUE(QDir().remove("ToolsAddin.pas") && QDir().remove("ToolsProject.dpr"));
+    const CliResult r = run({"--answers", answers, "--language", "pascal"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "ToolsAddin.pas\nToolsProject.dpr\nToolsShared.pas\n");
+    EXPECT_EQ(file("ToolsAddin.pas"), unit);
+    EXPECT_EQ(file("ToolsProject.dpr"), project);
+}
+
+// The checks and their statuses are the wizard's, whatever the language.
+TEST_F(CliRun, LanguageCppStopsAtTheSameChecks) {
+    const CliResult r = runAnswers(R"({"menus": [{"name": "mnuA"}]})", {"--language", "cpp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvex-plugin-gen: All Menu's must have a caption.\n");
+    EXPECT_TRUE(files().isEmpty());
+    const CliResult dry = runAnswers("{}", {"--language", "cpp", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("==> add-in source, would be written to ClientPlugin1.cpp <==\n"),
+              std::string::npos);
+    EXPECT_NE(dry.out.find("==> CMake project, would be written to CMakeLists.txt <==\n"),
+              std::string::npos);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Language, CliRefuses,
+    ::testing::Values(
+        RefusedCase{"Unknown",
+                    {"--answers", "-", "--language", "java"},
+                    "{}",
+                    "option '--language' takes pascal or cpp, not 'java'"},
+        RefusedCase{"NoValue",
+                    {"--answers", "-", "--language"},
+                    "{}",
+                    "option '--language' needs pascal or cpp"},
+        RefusedCase{"Twice",
+                    {"--answers", "-", "--language", "cpp", "--language", "pascal"},
+                    "{}",
+                    "option '--language' given twice"},
+        RefusedCase{"WithoutAnswers", {"--language", "cpp"}, "", "--language needs --answers FILE"},
+        RefusedCase{"WithPrintDefaults",
+                    {"--print-defaults", "--language", "cpp"},
+                    "",
+                    "--print-defaults takes no other option"},
+        // A name that leads outside --output-dir is refused for the C++ files too.
+        RefusedCase{"OutsideOutputDir",
+                    {"--answers", "-", "--language", "cpp", "--output-dir", "."},
+                    R"({"projectFile": "../x.dpr"})",
+                    "projectFile \"../CMakeLists.txt\" leads outside the output folder ."}),
+    testing::NamedBy<&RefusedCase::label>{});
+
+class CliCppNameWarnings : public CliRun, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(CliCppNameWarnings, WriteTheFilesAndSayWhy) {
+    const WarningCase &c = GetParam();
+    const CliResult r = runAnswers(c.answers, {"--language", "cpp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected;
+    for (const std::string &warning : c.warnings)
+        expected += "halvex-plugin-gen: warning: " + warning + "\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(files().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliCppNameWarnings,
+    ::testing::Values(
+        // What Pascal refuses is no matter here: texts are escaped, case tells names apart, and
+        // "end" is no C++ keyword.
+        WarningCase{"pascal only",
+                    R"({"menus": [{"name": "mnuA", "caption": "Don't", "hint": "it's"},
+                                  {"name": "MNUA", "caption": "B"}, {"name": "end", "caption": "C"}],
+                        "buttons": [{"name": "btnA", "hint": "'", "toolbar": "A'B"}]})",
+                    {}},
+        WarningCase{"names",
+                    R"({"className": "T-Plugin",
+                        "menus": [{"name": "new", "caption": "A"}, {"name": "mnuA", "caption": "B"}],
+                        "buttons": [{"name": "mnuA"}, {"name": "delete"}]})",
+                    {R"(className "T-Plugin" is not a C++ identifier; the add-in source will not )"
+                     R"(compile)",
+                     R"(menus[0].name "new" is a C++ keyword; the add-in source will not compile)",
+                     R"(buttons[0].name "mnuA" is also the name of menus[1]; the add-in source )"
+                     R"(will not compile)",
+                     R"(buttons[1].name "delete" is a C++ keyword; the add-in source will not )"
+                     R"(compile)"}},
+        WarningCase{"target",
+                    R"({"projectFile": "My Addin.dpr"})",
+                    {R"(projectFile "My Addin.dpr" gives the target name "My Addin", which CMake )"
+                     R"(does not take (letters, digits and _ . + - only); the CMake project will )"
+                     R"(not configure)"}}),
     testing::NamedBy<&WarningCase::label>{});
 
 } // namespace
