@@ -126,6 +126,10 @@ type
     { The same with a string caption, as the generated constructors pass it. }
     function InsertMenu(Position: Integer; Parent: THMenuItem; const Caption: AnsiString;
       OnClick: THMenuClickEvent): THMenuItem; overload;
+    { A caption of one letter is a Char constant to the compiler, which either of the two above
+      would take; this one takes it. }
+    function InsertMenu(Position: Integer; Parent: THMenuItem; Caption: AnsiChar;
+      OnClick: THMenuClickEvent): THMenuItem; overload;
     { Takes the item and its sub-items out of the menu. False for nil or an unknown item. }
     function RemoveMenu(Item: THMenuItem): Boolean;
     { The first item, the host's own first, whose name equals Name in any letter case. }
@@ -274,6 +278,12 @@ function THToolServicesObject.InsertMenu(Position: Integer; Parent: THMenuItem;
   const Caption: AnsiString; OnClick: THMenuClickEvent): THMenuItem;
 begin
   Result := InsertMenu(Position, Parent, StringToHString(Caption), OnClick);
+end;
+
+function THToolServicesObject.InsertMenu(Position: Integer; Parent: THMenuItem;
+  Caption: AnsiChar; OnClick: THMenuClickEvent): THMenuItem;
+begin
+  Result := InsertMenu(Position, Parent, StringToHString(AnsiString(Caption)), OnClick);
 end;
 
 function THToolServicesObject.RemoveMenu(Item: THMenuItem): Boolean;

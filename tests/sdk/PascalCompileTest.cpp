@@ -57,6 +57,9 @@ PluginDescription simpleWithItems() {
     d.lstMenus.push_back(makeMenuDefinition("mnuEditor", "&Editor", -1, "", ""));
     d.lstMenus.push_back(makeMenuDefinition("mnuFormat", "&Format", 0, "Format", "mnuEditor"));
     d.lstMenus.push_back(makeMenuDefinition("mnuCount", "Count", 1, "Count", "mnuEditor"));
+    // One letter is a Char constant to the compiler, which a string parameter does not take
+    // without a choice between overloads.
+    d.lstMenus.push_back(makeMenuDefinition("mnuX", "X", 2, "", "mnuEditor"));
     d.lstButtons.push_back({"Standard Toolbar", "btnFormat", 0, "Format"});
     d.lstButtons.push_back({"Editor Tools", "btnCount", 7, ""});
     d.edtClassName = "TEditorPlugin";
