@@ -33,9 +33,6 @@ std::string codePointName(unsigned codePoint) {
     return text;
 }
 
-// A button's toolbar when its answers name none, as the wizard's editor starts it.
-const std::string kDefaultToolbar = ButtonDefinition{}.toolbarName;
-
 } // namespace
 
 bool AnswersHandler::StartObject() {
@@ -46,14 +43,11 @@ bool AnswersHandler::StartObject() {
     case Where::List:
         where_ = Where::Item;
         seenItem_.reset();
-        item_.name.clear();
-        item_.caption.clear();
-        item_.hint.clear();
-        item_.parent.clear();
-        item_.toolbar.clear();
-        item_.toolbarGiven = false;
-        // A button added in the wizard's editor is placed after the ones before it.
-        item_.position = inMenus() ? MenuDefinition{}.Position : static_cast<std::int32_t>(index_);
+        // The item is filled where it lands: a failure part-way ends the reading anyway.
+        if (inMenus())
+            d_.lstMenus.emplace_back();
+        else // a button added in the wizard's editor is placed after the ones before it
+            d_.lstButtons.emplace_back().Position = static_cast<std::int32_t>(index_);
         return true;
     default:
         return wrongType("an object");
@@ -144,25 +138,26 @@ bool AnswersHandler::String(const char *text, rapidjson::SizeType length, bool) 
     if (where_ != Where::Item || atPosition())
         return wrongType("a string");
     if (inMenus()) {
+        MenuDefinition &menu = d_.lstMenus.back();
         switch (static_cast<MenuKey>(field_)) {
         case MenuKey::Name:
-            return setText(item_.name, value, false);
+            return setText(menu.Name, value, false);
         case MenuKey::Caption:
-            return setText(item_.caption, value, false);
+            return setText(menu.Caption, value, false);
         case MenuKey::Hint:
-            return setText(item_.hint, value, false);
+            return setText(menu.Hint, value, false);
         default:
-            return setText(item_.parent, value, false);
+            return setText(menu.ParentName, value, false);
         }
     }
+    ButtonDefinition &button = d_.lstButtons.back();
     switch (static_cast<ButtonKey>(field_)) {
     case ButtonKey::Name:
-        return setText(item_.name, value, false);
+        return setText(button.Name, value, false);
     case ButtonKey::Hint:
-        return setText(item_.hint, value, false);
+        return setText(button.Hint, value, false);
     default:
-        item_.toolbarGiven = true;
-        return setText(item_.toolbar, value, false);
+        return setText(button.toolbarName, value, false);
     }
 }
 
@@ -194,7 +189,7 @@ bool AnswersHandler::RawNumber(const char *text, rapidjson::SizeType length, boo
     if (!value)
         return false;
     if (where_ == Where::Item) {
-        item_.position = *value;
+        (inMenus() ? d_.lstMenus.back().Position : d_.lstButtons.back().Position) = *value;
         return true;
     }
     // The wizard's spin edit cannot go outside this range either.
@@ -342,21 +337,13 @@ std::optional<std::int32_t> AnswersHandler::toInt32(std::string_view text) {
 }
 
 void AnswersHandler::finishItem() {
-    if (!inMenus()) {
-        d_.lstButtons.push_back({item_.toolbarGiven ? std::move(item_.toolbar) : kDefaultToolbar,
-                                 std::move(item_.name), item_.position, std::move(item_.hint)});
+    if (!inMenus())
         return;
-    }
-    fitMenuText(item_.name, "name");
-    fitMenuText(item_.caption, "caption");
-    fitMenuText(item_.hint, "hint");
-    fitMenuText(item_.parent, "parent");
-    MenuDefinition &menu = d_.lstMenus.emplace_back();
-    menu.Name = std::move(item_.name);
-    menu.Caption = std::move(item_.caption);
-    menu.Position = item_.position;
-    menu.Hint = std::move(item_.hint);
-    menu.ParentName = std::move(item_.parent);
+    MenuDefinition &menu = d_.lstMenus.back();
+    fitMenuText(menu.Name, "name");
+    fitMenuText(menu.Caption, "caption");
+    fitMenuText(menu.Hint, "hint");
+    fitMenuText(menu.ParentName, "parent");
 }
 
 // Cuts a text of the menu being read to what its field holds, with a warning when it must.
@@ -365,7 +352,7 @@ void AnswersHandler::fitMenuText(std::string &text, const char *fieldName) {
     if (kept == text.size())
         return;
     // The name helps find the menu; a name long enough to be cut itself is shortened.
-    const std::string &name = item_.name;
+    const std::string &name = d_.lstMenus.back().Name;
     std::string shownName(cutUtf8(name, 40));
     if (shownName.size() < name.size())
         shownName += "...";

@@ -84,13 +84,6 @@ public:
 private:
     enum class Where { Start, Top, List, Item, Done };
 
-    // The item being read, before its texts are fitted and it joins its list.
-    struct ItemDraft {
-        std::string name, caption, hint, parent, toolbar;
-        bool toolbarGiven = false;
-        std::int32_t position = 0;
-    };
-
     bool inMenus() const { return listKey_ == TopKey::Menus; }
     bool atPosition() const;
     std::string itemPath() const;
@@ -116,7 +109,6 @@ private:
     std::size_t index_ = 0;
     std::bitset<std::size(kTopKeys)> seenTop_;
     std::bitset<8> seenItem_;
-    ItemDraft item_;
 };
 
 } // namespace halvex

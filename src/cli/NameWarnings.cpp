@@ -27,7 +27,8 @@ std::optional<std::string> notAnIdentifier(std::string_view name) {
     if (!isIdentifier(name))
         return "not a Pascal identifier";
     // Reserved words are letters alone.
-    if (name.find_first_of("0123456789_") == std::string_view::npos) {
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
         std::string word = " " + std::string(name) + " ";
         std::transform(word.begin(), word.end(), word.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
