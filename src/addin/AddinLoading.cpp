@@ -1,5 +1,6 @@
 // Loading and unloading add-in libraries: the manager's part that touches dlopen.
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/PascalAddin.h"
 #include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
@@ -32,7 +33,7 @@ constexpr char kPascalNoTool[] =
     "\"halvex-fpc-build PROJECT.dpr\"";
 
 // The exit procedure, through the boundary of an add-in compiled by Free Pascal.
-void callExitProc(const TLoadedAddin &addin) {
+void callExitProc(const TAddinRecord &addin) {
     if (addin.Pascal)
         addin.Pascal->CallExit(reinterpret_cast<void *>(addin.ExitProc));
     else
@@ -47,179 +48,218 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-} // namespace
-
-TAddinLoadResult THalvexAddinManager::loadFailed(TAddinLoadResult result, TAddinLoadError error,
-                                                 const std::string &cause) const {
+TAddinLoadResult failure(TAddinLoadResult result, TAddinLoadError error, const std::string &cause) {
     result.Error = error;
     result.Message = "Cannot load the add-in " + result.File + ": " + cause;
     return result;
 }
 
-const TLoadedAddin *THalvexAddinManager::FindAddin(const std::string &name) const {
-    for (const auto &addin : addinList_) {
-        if (SameText(addin->Name, name))
-            return addin.get();
+} // namespace
+
+// One attempt to load an add-in, as the steps it takes. A step that fails says why and stops
+// the attempt; whatever the steps before it got is then undone in one place, abandon().
+class AddinLoading {
+public:
+    AddinLoading(THalvexAddinManager &manager, const std::string &path)
+        : manager_(manager), registry_(manager.Registry()) {
+        result_.File = path;
+        result_.Name = addinNameOf(path);
     }
-    return nullptr;
-}
 
-const TLoadedAddin *THalvexAddinManager::AddinOfModule(const void *handle) const {
-    if (!handle)
-        return nullptr;
-    // The add-in being loaded asks from its entry, before it is in the list.
-    if (currentAddin_ && currentAddin_->Handle.handle() == handle)
-        return currentAddin_;
-    for (const auto &addin : addinList_) {
-        if (addin->Handle.handle() == handle)
-            return addin.get();
+    TAddinLoadResult run() {
+        if (checkFile() && open() && findEntry() && checkVersion() && askHost() && callEntry() &&
+            tellHost())
+            return loaded();
+        abandon();
+        return result_;
     }
-    return nullptr;
-}
 
-TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
-    CheckThread("LoadAddin");
-    TAddinLoadResult result;
-    result.File = path;
-    result.Name = addinNameOf(path);
-
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return loadFailed(result, TAddinLoadError::FileNotFound,
-                          std::filesystem::exists(path, error) ? "it is not a file"
-                                                               : "the file does not exist");
-    if (result.Name.empty())
-        return loadFailed(result, TAddinLoadError::BadName,
-                          "its file name gives no add-in name (libNAME.so names it NAME)");
-    if (const TLoadedAddin *other = FindAddin(result.Name))
-        return loadFailed(result, TAddinLoadError::AlreadyLoaded,
-                          "an add-in named \"" + other->Name + "\" is already loaded from " +
-                              other->Path);
-
-    // Closed with its library on every way out below, unless it ends in the list.
-    auto addin = std::make_unique<TLoadedAddin>();
-    addin->Name = result.Name;
-    addin->Path = path;
-    std::string cause;
-    if (!addin->Handle.open(path, cause))
-        return loadFailed(result, TAddinLoadError::NotLoadable, cause);
-    result.Stage = TAddinLoadStage::Opened;
-    if (const TLoadedAddin *other = AddinOfModule(addin->Handle.handle()))
-        return loadFailed(result, TAddinLoadError::AlreadyLoaded,
-                          "it is the library of the add-in \"" + other->Name + "\", loaded from " +
-                              other->Path);
-
-    // Every call into an add-in compiled by Free Pascal goes through its library's boundary.
-    addin->Pascal = TPascalAddin::Inspect(addin->Handle);
-    auto entry = reinterpret_cast<TEntry>(addin->Handle.symbol(HalvexAddinManagerExportProc));
-    const auto *version =
-        static_cast<const std::int32_t *>(addin->Handle.symbol(kHalvexAddinVersionSymbol));
-    if (!addin->Pascal && (!entry || !version) && IsFreePascalLibrary(path))
-        return loadFailed(result, TAddinLoadError::PascalNoTool, kPascalNoTool);
-    if (!entry)
-        return loadFailed(result, TAddinLoadError::NoEntry,
-                          std::string("it exports no entry point ") + HalvexAddinManagerExportProc);
-    result.Stage = TAddinLoadStage::EntryFound;
-
-    if (!version)
-        return loadFailed(result, TAddinLoadError::NoVersion,
-                          std::string("it declares no interface version (no symbol ") +
-                              kHalvexAddinVersionSymbol + "); build it against the add-in SDK");
-    if (*version != kHalvexAddinInterfaceVersion)
-        return loadFailed(result, TAddinLoadError::VersionMismatch,
-                          "it was built for interface version " + std::to_string(*version) +
-                              ", this host has interface version " +
-                              std::to_string(kHalvexAddinInterfaceVersion));
-    result.Stage = TAddinLoadStage::VersionChecked;
-
-    addin->Params.Service = toolServices_;
-    addin->Params.User = user_;
-    addin->Params.Instance = addin->Handle.handle();
-    addin->Params.InterfaceVersion = kHalvexAddinInterfaceVersion;
-    if (addin->Pascal) {
-        std::string why;
-        if (void *server = pascalServer(why))
-            addin->Params.User = server;
-        else if (addin->Pascal->IsInteractive())
-            return loadFailed(result, TAddinLoadError::NoServer,
-                              "it is a Pascal add-in of the Interactive style, which registers "
-                              "with the host's Pascal server, and there is none: " +
-                                  why);
+private:
+    bool fail(TAddinLoadError error, const std::string &cause) {
+        result_ = failure(result_, error, cause);
+        return false;
     }
-    if (OnGetAddinParams) {
-        try {
-            OnGetAddinParams(this, addin->Params);
-        } catch (const std::exception &e) {
-            return loadFailed(result, TAddinLoadError::HostFailed,
-                              std::string("the host's OnGetAddinParams raised an error: ") +
-                                  e.what());
+
+    bool checkFile() {
+        const std::string &path = result_.File;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            return fail(TAddinLoadError::FileNotFound, std::filesystem::exists(path, error)
+                                                           ? "it is not a file"
+                                                           : "the file does not exist");
+        if (result_.Name.empty())
+            return fail(TAddinLoadError::BadName,
+                        "its file name gives no add-in name (libNAME.so names it NAME)");
+        if (const TAddinRecord *other = registry_.find(result_.Name))
+            return fail(TAddinLoadError::AlreadyLoaded, "an add-in named \"" + other->Name +
+                                                            "\" is already loaded from " +
+                                                            other->Path);
+        return true;
+    }
+
+    bool open() {
+        addin_ = std::make_unique<TAddinRecord>();
+        addin_->Name = result_.Name;
+        addin_->Path = result_.File;
+        std::string cause;
+        if (!addin_->Handle.open(result_.File, cause))
+            return fail(TAddinLoadError::NotLoadable, cause);
+        result_.Stage = TAddinLoadStage::Opened;
+        if (const TAddinRecord *other = registry_.ofModule(addin_->Handle.handle()))
+            return fail(TAddinLoadError::AlreadyLoaded, "it is the library of the add-in \"" +
+                                                            other->Name + "\", loaded from " +
+                                                            other->Path);
+        return true;
+    }
+
+    bool findEntry() {
+        // Every call into an add-in compiled by Free Pascal goes through its library's boundary.
+        addin_->Pascal = TPascalAddin::Inspect(addin_->Handle);
+        addin_->IsPascal = addin_->Pascal != nullptr;
+        entry_ = reinterpret_cast<TEntry>(addin_->Handle.symbol(HalvexAddinManagerExportProc));
+        if (!addin_->Pascal && (!entry_ || !addin_->Handle.symbol(kHalvexAddinVersionSymbol)) &&
+            IsFreePascalLibrary(result_.File))
+            return fail(TAddinLoadError::PascalNoTool, kPascalNoTool);
+        if (!entry_)
+            return fail(TAddinLoadError::NoEntry,
+                        std::string("it exports no entry point ") + HalvexAddinManagerExportProc);
+        result_.Stage = TAddinLoadStage::EntryFound;
+        return true;
+    }
+
+    bool checkVersion() {
+        const auto *version =
+            static_cast<const std::int32_t *>(addin_->Handle.symbol(kHalvexAddinVersionSymbol));
+        if (!version)
+            return fail(TAddinLoadError::NoVersion,
+                        std::string("it declares no interface version (no symbol ") +
+                            kHalvexAddinVersionSymbol + "); build it against the add-in SDK");
+        if (*version != kHalvexAddinInterfaceVersion)
+            return fail(TAddinLoadError::VersionMismatch,
+                        "it was built for interface version " + std::to_string(*version) +
+                            ", this host has interface version " +
+                            std::to_string(kHalvexAddinInterfaceVersion));
+        result_.Stage = TAddinLoadStage::VersionChecked;
+        return true;
+    }
+
+    bool askHost() {
+        THalvexAddinManagerParams &params = addin_->Params;
+        params.Service = manager_.ToolServices();
+        params.User = manager_.User();
+        params.Instance = addin_->Handle.handle();
+        params.InterfaceVersion = kHalvexAddinInterfaceVersion;
+        if (addin_->Pascal) {
+            std::string why;
+            if (void *server = manager_.pascalServer(why))
+                params.User = server;
+            else if (addin_->Pascal->IsInteractive())
+                return fail(TAddinLoadError::NoServer,
+                            "it is a Pascal add-in of the Interactive style, which registers with "
+                            "the host's Pascal server, and there is none: " +
+                                why);
         }
+        return tellHostOrFail(manager_.OnGetAddinParams, "OnGetAddinParams");
     }
 
-    TLoadedAddin *loading = addin.get();
-    void *exitProc = nullptr;
-    bool accepted = false;
-    const std::optional<std::string> raised = CallAddin(loading, [&] {
-        accepted = loading->Pascal ? loading->Pascal->CallEntry(reinterpret_cast<void *>(entry),
-                                                                &loading->Params, &exitProc)
-                                   : entry(&loading->Params, &exitProc);
-    });
-    result.Stage = TAddinLoadStage::EntryCalled;
-    if (raised || !accepted) {
-        // Nothing of a refused add-in may outlive its library.
-        forgetClickHandlersOf(*loading);
-        removeLeftovers(*loading);
-        removeCreatedPanels(*loading);
+    bool callEntry() {
+        void *exitProc = nullptr;
+        bool accepted = false;
+        TAddinRecord *addin = addin_.get();
+        entryCalled_ = true;
+        const std::optional<std::string> raised = registry_.call(addin, "its entry point", [&] {
+            accepted = addin->Pascal ? addin->Pascal->CallEntry(reinterpret_cast<void *>(entry_),
+                                                                &addin->Params, &exitProc)
+                                     : entry_(&addin->Params, &exitProc);
+        });
+        result_.Stage = TAddinLoadStage::EntryCalled;
         if (raised)
-            return loadFailed(result, TAddinLoadError::EntryRaised,
-                              "its entry point raised an error: " + *raised);
-        return loadFailed(result, TAddinLoadError::EntryFailed, "its entry point returned false");
+            return fail(TAddinLoadError::EntryRaised,
+                        "its entry point raised an error: " + *raised);
+        if (!accepted)
+            return fail(TAddinLoadError::EntryFailed, "its entry point returned false");
+        addin->ExitProc = reinterpret_cast<THalvexExitProc>(exitProc);
+        return true;
     }
-    loading->ExitProc = reinterpret_cast<THalvexExitProc>(exitProc);
 
-    if (OnAfterAddinParams) {
+    bool tellHost() { return tellHostOrFail(manager_.OnAfterAddinParams, "OnAfterAddinParams"); }
+
+    bool tellHostOrFail(const THAddinLoadParams &event, const char *name) {
+        if (!event)
+            return true;
         try {
-            OnAfterAddinParams(this, loading->Params);
+            event(&manager_, addin_->Params);
         } catch (const std::exception &e) {
-            if (loading->ExitProc)
-                CallAddinReported(loading, "its exit procedure", [&] { callExitProc(*loading); });
-            forgetClickHandlersOf(*loading);
-            removeLeftovers(*loading);
-            removeCreatedPanels(*loading);
-            return loadFailed(result, TAddinLoadError::HostFailed,
-                              std::string("the host's OnAfterAddinParams raised an error: ") +
-                                  e.what());
+            return fail(TAddinLoadError::HostFailed,
+                        std::string("the host's ") + name + " raised an error: " + e.what());
         }
+        return true;
     }
 
-    if (!loading->Pascal)
-        askIdentity(*loading);
-    addinList_.push_back(std::move(addin));
-    addinNames_.push_back(upperCase(result.Name));
-    result.Stage = TAddinLoadStage::Loaded;
-    return result;
+    TAddinLoadResult loaded() {
+        if (!addin_->Pascal)
+            askIdentity();
+        manager_.addinNames_.push_back(upperCase(result_.Name));
+        registry_.addins().push_back(std::move(addin_));
+        result_.Stage = TAddinLoadStage::Loaded;
+        return result_;
+    }
+
+    // What a C++ add-in that has just loaded exports as its name and version.
+    void askIdentity() {
+        const auto name =
+            reinterpret_cast<THalvexAddinNameProc>(addin_->Handle.symbol(kHalvexAddinNameSymbol));
+        const auto version = reinterpret_cast<THalvexAddinVersionProc>(
+            addin_->Handle.symbol(kHalvexAddinVersionNumberSymbol));
+        if (!name && !version)
+            return;
+        TAddinClient identity;
+        const std::optional<std::string> raised =
+            registry_.call(addin_.get(), "its name and version", [&] {
+                if (name)
+                    identity.Name = HStringToString(name());
+                if (version)
+                    identity.Version = version();
+            });
+        if (raised)
+            identity.Error = *raised;
+        addin_->Identity = std::move(identity);
+    }
+
+    // Nothing of a refused add-in may outlive its library, which goes with the record.
+    void abandon() {
+        if (!entryCalled_)
+            return;
+        TAddinRecord *addin = addin_.get();
+        if (addin->ExitProc)
+            registry_.callReported(addin, "its exit procedure", [&] { callExitProc(*addin); });
+        registry_.removeWhatItLeft(*addin);
+        manager_.removeCreatedPanels(addin->CreatedPanels);
+        addin->CreatedPanels.clear();
+    }
+
+    THalvexAddinManager &manager_;
+    AddinRegistry &registry_;
+    TAddinLoadResult result_;
+    std::unique_ptr<TAddinRecord> addin_;
+    TEntry entry_ = nullptr;
+    bool entryCalled_ = false;
+};
+
+const TLoadedAddin *THalvexAddinManager::FindAddin(const std::string &name) const {
+    return registry_->find(name);
 }
 
-void THalvexAddinManager::askIdentity(TLoadedAddin &addin) {
-    const auto name =
-        reinterpret_cast<THalvexAddinNameProc>(addin.Handle.symbol(kHalvexAddinNameSymbol));
-    const auto version = reinterpret_cast<THalvexAddinVersionProc>(
-        addin.Handle.symbol(kHalvexAddinVersionNumberSymbol));
-    if (!name && !version)
-        return;
-    TAddinClient identity;
-    const std::optional<std::string> raised = CallAddin(&addin, [&] {
-        if (name)
-            identity.Name = HStringToString(name());
-        if (version)
-            identity.Version = version();
-    });
-    if (raised)
-        identity.Error = *raised;
-    addin.Identity = std::move(identity);
+std::vector<const TLoadedAddin *> THalvexAddinManager::AddinList() const {
+    std::vector<const TLoadedAddin *> list;
+    for (const auto &addin : registry_->addins())
+        list.push_back(addin.get());
+    return list;
 }
 
-std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin) {
+std::vector<TAddinClient> AddinClients(const TLoadedAddin &loaded) {
+    // Every loaded add-in the manager hands out is its record.
+    const auto &addin = static_cast<const TAddinRecord &>(loaded);
     if (addin.Pascal) {
         std::vector<TAddinClient> clients;
         for (const TPascalAddin::TClient &client : addin.Pascal->Clients())
@@ -231,8 +271,13 @@ std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin) {
     return {};
 }
 
+TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
+    registry_->checkThread("LoadAddin");
+    return AddinLoading(*this, path).run();
+}
+
 std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string &directory) {
-    CheckThread("LoadAddins");
+    registry_->checkThread("LoadAddins");
     std::vector<std::string> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
@@ -244,8 +289,8 @@ std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string 
     if (error) {
         TAddinLoadResult result;
         result.File = directory;
-        return {loadFailed(result, TAddinLoadError::FileNotFound,
-                           "the add-in directory cannot be read: " + error.message())};
+        return {failure(result, TAddinLoadError::FileNotFound,
+                        "the add-in directory cannot be read: " + error.message())};
     }
     std::sort(files.begin(), files.end());
     std::vector<TAddinLoadResult> results;
@@ -255,29 +300,30 @@ std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string 
 }
 
 bool THalvexAddinManager::UnloadAddin(const std::string &Name) {
-    CheckThread("UnloadAddin");
-    for (std::size_t i = 0; i < addinList_.size(); ++i) {
-        if (SameText(addinList_[i]->Name, Name))
+    registry_->checkThread("UnloadAddin");
+    const auto &addins = registry_->addins();
+    for (std::size_t i = 0; i < addins.size(); ++i) {
+        if (SameText(addins[i]->Name, Name))
             return unload(i, false);
     }
     return false;
 }
 
 bool THalvexAddinManager::unload(std::size_t index, bool force) {
-    TLoadedAddin *addin = addinList_[index].get();
+    auto &addins = registry_->addins();
+    TAddinRecord *addin = addins[index].get();
     if (!force && addin->ExitProc &&
-        !CallAddinReported(addin, "its exit procedure", [&] { callExitProc(*addin); }))
+        !registry_->callReported(addin, "its exit procedure", [&] { callExitProc(*addin); }))
         return false;
     // The exit procedure removes the add-in's items as a rule; what it left goes now, while
     // the code its click handlers point into is still there.
-    forgetClickHandlersOf(*addin);
-    removeLeftovers(*addin);
+    registry_->removeWhatItLeft(*addin);
     const std::string upper = upperCase(addin->Name);
     auto name = std::find(addinNames_.begin(), addinNames_.end(), upper);
     if (name != addinNames_.end())
         addinNames_.erase(name);
-    std::unique_ptr<TLoadedAddin> record = std::move(addinList_[index]);
-    addinList_.erase(addinList_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::unique_ptr<TAddinRecord> record = std::move(addins[index]);
+    addins.erase(addins.begin() + static_cast<std::ptrdiff_t>(index));
     record->Handle.close();
     return true;
 }

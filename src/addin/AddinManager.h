@@ -1,9 +1,7 @@
 #pragma once
 
 #include "addin/AddinPanel.h"
-#include "addin/FlatMap.h"
 #include "platform/Component.h"
-#include "platform/Module.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,18 +11,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace halvex {
 
+class AddinRegistry;
 class ImageList;
 class ModalServices;
 class THalvexButton;
-class THButtonMain;
-class THMenuItemMain;
 class THToolServicesMain;
-class TPascalAddin;
 class TPascalServer;
 class THalvexAddinManager;
 class TMenu;
@@ -86,30 +81,12 @@ struct TAddinClient {
     std::string Error;
 };
 
-// A loaded add-in, as the manager keeps it.
+// A loaded add-in as the host sees it: its name, the file it came from, its language.
 struct TLoadedAddin {
-    Module Handle;
-    THalvexExitProc ExitProc = nullptr;
     std::string Name;
     std::string Path;
-    // Handed to the entry; lives as long as the add-in.
-    THalvexAddinManagerParams Params{};
-    // What the add-in inserted and has not removed, in order of insertion; removed entries are
-    // null until the list is compacted.
-    struct Inserted {
-        THMenuItemMain *Menu = nullptr;
-        THButtonMain *Button = nullptr;
-    };
-    std::vector<Inserted> InsertedItems;
-    std::size_t LiveInserted = 0;
-    // The toolbars its buttons made; a failed load takes them away again.
-    std::vector<TAddinPanel *> CreatedPanels;
-    // An add-in compiled by Free Pascal: how to call it, and the clients it registered with the
-    // host's server. Null for a C++ add-in.
-    std::shared_ptr<TPascalAddin> Pascal;
-    // What a C++ add-in's HALVEX_ADDIN_NAME and HALVEX_ADDIN_VERSION gave once its entry
-    // returned true; empty when it exports neither.
-    std::optional<TAddinClient> Identity;
+    // Compiled by Free Pascal (and so called through its boundary).
+    bool IsPascal = false;
 };
 
 // Who a loaded add-in says it is, for the host's list of add-ins: the clients a Pascal add-in
@@ -199,18 +176,14 @@ public:
     void UnloadAllAddins();
 
     // The loaded add-ins in order of loading, and their upper-cased names.
-    const std::vector<std::unique_ptr<TLoadedAddin>> &AddinList() const { return addinList_; }
+    std::vector<const TLoadedAddin *> AddinList() const;
     const std::vector<std::string> &AddinNames() const { return addinNames_; }
+    // The loaded add-in of that name (letter case ignored), or null.
     const TLoadedAddin *FindAddin(const std::string &name) const;
-    // The add-in whose module handle this is, or null.
-    const TLoadedAddin *AddinOfModule(const void *handle) const;
 
     // --- What the tool services use -------------------------------------------------------
     THToolServicesMain *ToolServices() const { return toolServices_; }
-    // Entry 0: the tool services; then one menu-item wrapper per wrapped host item and per
-    // inserted item, in order of creation; a removed item leaves its entry null.
-    const std::vector<THInterface *> &InterfaceList() const { return interfaceList_; }
-    // SafeRelease on entries 1 to the last of InterfaceList.
+    // Drops the wrappers of the host's items and of the inserted items that are left.
     void ReleaseInterfaces();
 
     void PlaceButton(int Position, const std::string &HolderName, THalvexButton *Button);
@@ -229,47 +202,19 @@ public:
     // error icon.
     void ReportError(const std::string &message);
 
-    // Runs add-in code as `addin` (null: the host itself) under the one guard that every call
-    // into an add-in goes through. Returns the error's text when the code raised.
-    std::optional<std::string> CallAddin(TLoadedAddin *addin, const std::function<void()> &code);
-    // Runs add-in code and, when it raises, reports it naming the add-in and `call`. False then.
-    bool CallAddinReported(TLoadedAddin *addin, const std::string &call,
-                           const std::function<void()> &code);
-    // The add-in whose code is running now, or null.
-    TLoadedAddin *CurrentAddin() const { return currentAddin_; }
-    // Raises EHalvexAddinManagerException unless called on the manager's thread.
-    void CheckThread(const char *operation) const;
-
-    // Bookkeeping of menu wrappers and the inserted items of each add-in.
-    void AddMenuInterface(THMenuItemMain *wrapper);
-    // The wrapper if it is a live menu wrapper of this manager, else null.
-    THMenuItemMain *KnownMenu(const THInterface *item) const;
-    // The wrapper kept in the item's Tag, if it is a live one of this manager.
-    THMenuItemMain *MenuWrapperOf(const TMenuItem *item) const;
-    // Empties the wrapper's entry of InterfaceList and forgets it; returns false when unknown.
-    bool RetireMenuInterface(THMenuItemMain *wrapper);
-    THMenuItemMain *FindMenuByName(const std::string &name) const;
-    void RenameMenuInterface(THMenuItemMain *wrapper);
-    void AddButtonInterface(THButtonMain *wrapper);
-    THButtonMain *KnownButton(const THInterface *item) const;
-    void RetireButtonInterface(THButtonMain *wrapper);
-    void TrackInserted(THMenuItemMain *menu, THButtonMain *button);
+    // The runtime's own bookkeeping: the objects handed to add-ins, what each add-in inserted,
+    // and the guard of every call into add-in code. Its header (addin/AddinRegistry.h) belongs
+    // to the runtime and is not installed.
+    AddinRegistry &Registry() const { return *registry_; }
 
 private:
+    friend class AddinLoading;
+
     void WrapHostMenu();
     void WrapMenuItem(TMenuItem *item);
     void arrangePanels();
-    void removeLeftovers(TLoadedAddin &addin);
-    void removeCreatedPanels(TLoadedAddin &addin);
-    // Asks a C++ add-in that has just loaded for the name and version it exports.
-    void askIdentity(TLoadedAddin &addin);
-    void forgetClickHandlersOf(const TLoadedAddin &addin);
-    void untrack(TLoadedAddin *owner, std::size_t slot);
-    void linkName(THMenuItemMain *wrapper);
-    void unlinkName(THMenuItemMain *wrapper);
-    static THButtonMain *buttonAt(std::uint64_t key);
-    TAddinLoadResult loadFailed(TAddinLoadResult result, TAddinLoadError error,
-                                const std::string &cause) const;
+    // Takes away the panels that were made for the add-in and stayed empty.
+    void removeCreatedPanels(const std::vector<TAddinPanel *> &panels);
     bool unload(std::size_t index, bool force);
     // The Pascal server object, loaded on first need; null with the reason.
     void *pascalServer(std::string &error);
@@ -290,23 +235,9 @@ private:
         QPointer<TAddinPanel> panel;
     };
     std::vector<Toolbar> toolbarList_;
-    std::vector<THInterface *> interfaceList_;
-    std::vector<std::unique_ptr<TLoadedAddin>> addinList_;
     THToolServicesMain *toolServices_ = nullptr;
     std::vector<std::string> addinNames_;
-
-    // The live menu and button wrappers by address, so that an item an add-in hands back is known
-    // before it is used; and per hash of a lower-case name the chain of menu wrappers of that
-    // hash in list order, so that FindMenu does not walk the list.
-    struct NameChain {
-        THMenuItemMain *First = nullptr;
-        THMenuItemMain *Last = nullptr;
-    };
-    FlatSet menus_;
-    FlatMap<NameChain> names_;
-    FlatSet buttons_;
-    TLoadedAddin *currentAddin_ = nullptr;
-    std::thread::id thread_;
+    std::unique_ptr<AddinRegistry> registry_;
     // Goes after the destructor's body has unloaded the add-ins that registered with it.
     std::string pascalServerPath_;
     std::unique_ptr<TPascalServer> pascalServer_;

@@ -1,7 +1,7 @@
 #include "addin/ButtonMain.h"
 
-#include "addin/AddinManager.h"
 #include "addin/AddinPanel.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ToolServices.h"
 #include "platform/Component.h"
 #include "platform/ImageList.h"
@@ -78,7 +78,7 @@ bool THButtonMain::LoadGlyph(HModule Instance, const char *ResName) {
     CheckThread("LoadGlyph");
     try {
         // Only modules the manager loaded are asked: a stray handle must never reach dlsym.
-        const TLoadedAddin *addin = Services->Manager->AddinOfModule(Instance);
+        const TAddinRecord *addin = Services->Manager->Registry().ofModule(Instance);
         if (!Button || !addin || !IsResourceName(ResName))
             return false;
         const std::string symbol = std::string(kHalvexAddinResourcePrefix) + ResName;
@@ -105,7 +105,7 @@ THButtonClickEvent THButtonMain::GetOnClick() {
 bool THButtonMain::SetOnClick(THButtonClickEvent Value) {
     return guarded("SetOnClick", [&] {
         ClickEvent = Value;
-        ClickOwner = Services->Manager->CurrentAddin();
+        ClickOwner = Services->Manager->Registry().current();
         return true;
     });
 }

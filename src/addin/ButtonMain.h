@@ -10,7 +10,7 @@
 namespace halvex {
 
 class THToolServicesMain;
-struct TLoadedAddin;
+struct TAddinRecord;
 
 // The host's object for one add-in toolbar button, as an add-in holds it. Once the button is
 // gone (removed, or destroyed with its toolbar) getters give empty values and setters false.
@@ -26,9 +26,9 @@ public:
     THToolServicesMain *Services;
 
     // Bookkeeping of the manager, as for menu items.
-    TLoadedAddin *Owner = nullptr;
+    TAddinRecord *Owner = nullptr;
     std::size_t OwnerSlot = 0;
-    TLoadedAddin *ClickOwner = nullptr;
+    TAddinRecord *ClickOwner = nullptr;
 
     bool GetEnabled() override;
     bool SetEnabled(bool Value) override;

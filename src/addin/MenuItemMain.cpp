@@ -1,6 +1,6 @@
 #include "addin/MenuItemMain.h"
 
-#include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ToolServices.h"
 
 namespace halvex {
@@ -24,7 +24,7 @@ THMenuItem *THMenuItemMain::GetItem(std::int32_t Index) {
     return guarded("GetItem", [&]() -> THMenuItem * {
         if (!MenuItem)
             return nullptr;
-        return Services->Manager->MenuWrapperOf(MenuItem->Items(Index));
+        return Services->Manager->Registry().menuOf(MenuItem->Items(Index));
     });
 }
 
@@ -170,7 +170,7 @@ bool THMenuItemMain::SetOnClick(THMenuClickEvent Value) {
     return guarded("SetOnClick", [&] {
         SystemObjectError();
         ClickEvent = Value;
-        ClickOwner = Services->Manager->CurrentAddin();
+        ClickOwner = Services->Manager->Registry().current();
         return true;
     });
 }

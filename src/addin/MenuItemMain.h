@@ -10,7 +10,7 @@
 namespace halvex {
 
 class THToolServicesMain;
-struct TLoadedAddin;
+struct TAddinRecord;
 
 // The host's object for one menu item, as an add-in holds it. Wrappers of the host's own items
 // (SystemObject) may be read but not changed, except for SetImageIndex. Once the item is gone
@@ -31,9 +31,9 @@ public:
     std::string IndexedName;
     THMenuItemMain *PrevSameName = nullptr;
     THMenuItemMain *NextSameName = nullptr;
-    TLoadedAddin *Owner = nullptr;
+    TAddinRecord *Owner = nullptr;
     std::size_t OwnerSlot = 0;
-    TLoadedAddin *ClickOwner = nullptr;
+    TAddinRecord *ClickOwner = nullptr;
 
     std::int32_t GetCount() override;
     THMenuItem *GetItem(std::int32_t Index) override;

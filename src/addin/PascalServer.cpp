@@ -1,6 +1,7 @@
 #include "addin/PascalServer.h"
 
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/PascalAddin.h"
 
 #include <dlfcn.h>
@@ -48,7 +49,7 @@ TPascalServer::~TPascalServer() {
 std::int32_t TPascalServer::notify(void *context, void *client, std::int32_t inserted) noexcept {
     try {
         auto *server = static_cast<TPascalServer *>(context);
-        TLoadedAddin *addin = server->manager_->CurrentAddin();
+        TAddinRecord *addin = server->manager_->Registry().current();
         if (!addin || !addin->Pascal)
             return 0;
         return (inserted ? addin->Pascal->InsertClient(client)

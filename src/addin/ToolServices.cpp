@@ -1,6 +1,7 @@
 #include "addin/ToolServices.h"
 
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
 #include "addin/PascalAddin.h"
@@ -33,12 +34,12 @@ QString applicationTitle() {
 }
 
 // Retires the wrappers of an item's sub-items at every depth: they go with the item.
-void retireSubItems(THalvexAddinManager &manager, TMenuItem *item) {
+void retireSubItems(AddinRegistry &registry, TMenuItem *item) {
     for (int i = 0; i < item->Count(); ++i) {
         TMenuItem *sub = item->Items(i);
-        retireSubItems(manager, sub);
-        if (THMenuItemMain *wrapper = manager.MenuWrapperOf(sub)) {
-            manager.RetireMenuInterface(wrapper);
+        retireSubItems(registry, sub);
+        if (THMenuItemMain *wrapper = registry.menuOf(sub)) {
+            registry.retireMenu(wrapper);
             wrapper->MenuItem = nullptr;
             SafeRelease(wrapper);
         }
@@ -50,7 +51,7 @@ void retireSubItems(THalvexAddinManager &manager, TMenuItem *item) {
 THToolServicesMain::THToolServicesMain(THalvexAddinManager *AManager) : Manager(AManager) {}
 
 void THToolServicesMain::CheckThread(const char *operation) const {
-    Manager->CheckThread(operation);
+    Manager->Registry().checkThread(operation);
 }
 
 std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const TMenuItem *Parent) {
@@ -74,7 +75,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
     return guarded("InsertMenu", [&]() -> THMenuItem * {
         THMenuItemMain *parent = nullptr;
         if (Parent) {
-            parent = Manager->KnownMenu(Parent);
+            parent = Manager->Registry().knownMenu(Parent);
             if (!parent || !parent->MenuItem)
                 throw EHalvexAddinManagerException(
                     "InsertMenu: the parent is not a menu item of this host");
@@ -98,7 +99,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
 
         auto *wrapper = new THMenuItemMain(this);
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->CurrentAddin();
+        wrapper->ClickOwner = Manager->Registry().current();
         const int position = std::min(std::max(Position, 0), target->Count());
         target->Insert(position, item.get());
         TMenuItem *inserted = item.release();
@@ -107,8 +108,8 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
         inserted->SetCaption(toQString(Caption));
         inserted->OnClick = [this](TMenuItem *sender) { MenuItemClick(sender); };
         inserted->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
-        Manager->AddMenuInterface(wrapper);
-        Manager->TrackInserted(wrapper, nullptr);
+        Manager->Registry().addMenu(wrapper);
+        Manager->Registry().track(wrapper, nullptr);
         return wrapper;
     });
 }
@@ -116,7 +117,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
 bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
     CheckThread("RemoveMenu");
     try {
-        THMenuItemMain *wrapper = Manager->KnownMenu(Item);
+        THMenuItemMain *wrapper = Manager->Registry().knownMenu(Item);
         if (!wrapper)
             return false;
         TMenuItem *item = wrapper->MenuItem;
@@ -130,10 +131,10 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
                 Manager->Menu()->Items()->Remove(item);
             }
         }
-        Manager->RetireMenuInterface(wrapper);
+        Manager->Registry().retireMenu(wrapper);
         wrapper->MenuItem = nullptr;
         if (item) {
-            retireSubItems(*Manager, item);
+            retireSubItems(Manager->Registry(), item);
             item->OnClick = nullptr;
             // Freed from its own click handler: Qt is still delivering the click.
             if (item == clicking_)
@@ -150,7 +151,7 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
 
 THMenuItem *THToolServicesMain::FindMenu(HString Name) {
     return guarded("FindMenu", [&]() -> THMenuItem * {
-        return Manager->FindMenuByName(HStringToString(Name));
+        return Manager->Registry().findMenu(HStringToString(Name));
     });
 }
 
@@ -195,7 +196,7 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         wrapper->ToolbarName = HStringToString(ToolbarName);
         wrapper->Button = button.get();
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->CurrentAddin();
+        wrapper->ClickOwner = Manager->Registry().current();
         button->SetHint(toQString(Hint));
         button->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
         button->SetShowHint(true);
@@ -211,8 +212,8 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         QObject::disconnect(placed, &THalvexButton::OnClick, nullptr, nullptr);
         QObject::connect(placed, &THalvexButton::OnClick, placed,
                          [this, placed] { ButtonItemClick(placed); });
-        Manager->AddButtonInterface(wrapper);
-        Manager->TrackInserted(nullptr, wrapper);
+        Manager->Registry().addButton(wrapper);
+        Manager->Registry().track(nullptr, wrapper);
         return wrapper;
     });
 }
@@ -222,14 +223,14 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
     try {
         if (!Item)
             return true;
-        THButtonMain *wrapper = Manager->KnownButton(Item);
+        THButtonMain *wrapper = Manager->Registry().knownButton(Item);
         if (!wrapper)
             return false;
         if (Manager->ToolBarStyle() == tbsControlBar)
             Manager->RemoveButtonFromToolbar(wrapper->ToolbarName);
         else
             Manager->DoRemoveButton(wrapper->ToolbarName);
-        Manager->RetireButtonInterface(wrapper);
+        Manager->Registry().retireButton(wrapper);
         THalvexButton *button = wrapper->Button;
         wrapper->Button = nullptr;
         // While the manager is being destroyed its buttons go with it.
@@ -322,7 +323,7 @@ std::int32_t THToolServicesMain::GetImageCount() {
 }
 
 void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
-    THMenuItemMain *wrapper = Manager->MenuWrapperOf(Sender);
+    THMenuItemMain *wrapper = Manager->Registry().menuOf(Sender);
     if (!wrapper || !wrapper->ClickEvent.Code)
         return;
     const THMenuClickEvent event = wrapper->ClickEvent;
@@ -330,7 +331,7 @@ void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
     // The handler may remove its own item; the wrapper lives until the call is over.
     wrapper->AddRef();
     const void *outer = std::exchange(clicking_, Sender);
-    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] {
+    Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
         CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
@@ -339,8 +340,7 @@ void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
 }
 
 void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
-    THButtonMain *wrapper =
-        Manager->KnownButton(reinterpret_cast<const THInterface *>(Sender->Tag()));
+    THButtonMain *wrapper = Manager->Registry().buttonOf(Sender);
     if (!wrapper || !wrapper->ClickEvent.Code)
         return;
     const THButtonClickEvent event = wrapper->ClickEvent;
@@ -348,7 +348,7 @@ void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
         "the click handler of a button on toolbar \"" + wrapper->ToolbarName + "\"";
     wrapper->AddRef();
     const void *outer = std::exchange(clicking_, Sender);
-    Manager->CallAddinReported(wrapper->ClickOwner, call, [&] {
+    Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
         CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });

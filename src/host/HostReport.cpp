@@ -1,9 +1,9 @@
 #include "host/HostReport.h"
 
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
-#include "addin/PascalAddin.h"
 #include "controls/HalvexButton.h"
 #include "platform/Menus.h"
 
@@ -52,7 +52,7 @@ void describeItem(std::ostringstream &out, const TMenuItem &item,
     if (!item.Hint().isEmpty())
         out << "  hint=" << quoted(item.Hint());
     if (manager) {
-        if (const THMenuItemMain *wrapper = manager->MenuWrapperOf(&item))
+        if (const THMenuItemMain *wrapper = manager->Registry().menuOf(&item))
             out << addinOf(wrapper->Owner);
     }
     out << '\n';
@@ -157,8 +157,7 @@ std::string describeToolbars(const THalvexAddinManager &manager) {
                 out << "  down";
             if (button->GroupIndex() != 0)
                 out << "  group=" << button->GroupIndex();
-            const THButtonMain *wrapper =
-                manager.KnownButton(reinterpret_cast<const THInterface *>(button->Tag()));
+            const THButtonMain *wrapper = manager.Registry().buttonOf(button);
             if (wrapper && wrapper->ImageIndex >= 0)
                 out << "  image=" << wrapper->ImageIndex;
             if (!button->Glyph().isNull())
@@ -181,7 +180,7 @@ std::string describeAddins(const THalvexAddinManager &manager) {
     for (const auto &addin : manager.AddinList()) {
         out << "  " << addin->Name << ' ' << quoted(addin->Path);
         // A Pascal add-in, and who the add-in says it is, by name and version.
-        if (addin->Pascal)
+        if (addin->IsPascal)
             out << "  pascal";
         for (const TAddinClient &client : AddinClients(*addin)) {
             out << "  client=" << (client.Name ? quoted(*client.Name) : "(no name)");

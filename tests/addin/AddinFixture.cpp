@@ -109,7 +109,7 @@ const TProbe &AddinTest::load(const std::string &name) {
 }
 
 const TProbe &AddinTest::probeOf(const std::string &name) const {
-    const TLoadedAddin *addin = manager->FindAddin(name);
+    const TAddinRecord *addin = manager->Registry().find(name);
     if (!addin)
         throw std::runtime_error(name + " is not loaded");
     auto table = reinterpret_cast<TProbeTableFunction>(addin->Handle.symbol(kProbeTableSymbol));
@@ -119,10 +119,16 @@ const TProbe &AddinTest::probeOf(const std::string &name) const {
 }
 
 void AddinTest::asAddin(const std::string &name, const std::function<void()> &code) {
-    auto *addin = const_cast<TLoadedAddin *>(manager->FindAddin(name));
+    TAddinRecord *addin = manager->Registry().find(name);
     ASSERT_NE(addin, nullptr) << name;
-    const std::optional<std::string> error = manager->CallAddin(addin, code);
+    const std::optional<std::string> error = manager->Registry().call(addin, "a test", code);
     EXPECT_FALSE(error) << *error;
+}
+
+TAddinRecord *AddinTest::record(const std::string &name) const {
+    TAddinRecord *addin = manager->Registry().find(name);
+    EXPECT_NE(addin, nullptr) << name << " is not loaded";
+    return addin;
 }
 
 void AddinTest::destroyForm() {
@@ -131,15 +137,15 @@ void AddinTest::destroyForm() {
 }
 
 THMenuItemMain *AddinTest::wrapperOf(const TMenuItem *item) const {
-    return manager->MenuWrapperOf(item);
+    return manager->Registry().menuOf(item);
 }
 
 THMenuItemMain *AddinTest::menuMain(THMenuItem *item) const {
-    return manager->KnownMenu(item);
+    return manager->Registry().knownMenu(item);
 }
 
 THButtonMain *AddinTest::buttonMain(THButtonItem *item) const {
-    return manager->KnownButton(item);
+    return manager->Registry().knownButton(item);
 }
 
 std::vector<std::string> AddinTest::messageBoxes() const {

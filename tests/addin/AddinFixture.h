@@ -4,6 +4,7 @@
 #pragma once
 
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
 #include "addin/ToolServices.h"
@@ -67,6 +68,8 @@ protected:
     const TProbe &load(const std::string &name);
     // The probe table of a loaded add-in.
     const TProbe &probeOf(const std::string &name) const;
+    // The runtime's record of a loaded add-in; the test fails when there is none.
+    halvex::TAddinRecord *record(const std::string &name) const;
     // Runs code as the add-in of that name runs, so that what it inserts is counted as its own.
     void asAddin(const std::string &name, const std::function<void()> &code);
     // Destroys the host window with its manager, which unloads every add-in.

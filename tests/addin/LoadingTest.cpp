@@ -132,7 +132,7 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     ASSERT_TRUE(dir.isValid());
     const FailureCase &c = GetParam();
     const std::string path = c.prepare(dir.path());
-    const size_t entries = manager->InterfaceList().size();
+    const size_t entries = manager->Registry().interfaces().size();
 
     const TAddinLoadResult result = manager->LoadAddin(path);
 
@@ -154,7 +154,7 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     EXPECT_FALSE(Module::isMapped(path));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
     EXPECT_EQ(form->mnuTools->Count(), 1);
-    const auto &list = manager->InterfaceList();
+    const auto &list = manager->Registry().interfaces();
     EXPECT_TRUE(std::all_of(list.begin() + static_cast<std::ptrdiff_t>(entries), list.end(),
                             [](const THInterface *entry) { return entry == nullptr; }));
     EXPECT_TRUE(manager->ToolbarNames().empty());
@@ -174,7 +174,7 @@ using LoadingTest = AddinTest;
 
 TEST_F(LoadingTest, AnAddinGetsItsParametersAndAReloadStartsItsGlobalsAfresh) {
     const TProbe &probe = load("probe");
-    const TLoadedAddin *addin = manager->FindAddin("PROBE");
+    const TAddinRecord *addin = record("PROBE");
     ASSERT_NE(addin, nullptr);
     EXPECT_EQ(addin->Name, "probe");
     EXPECT_EQ(manager->AddinNames(), std::vector<std::string>{"PROBE"});
@@ -234,7 +234,7 @@ TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
 
     EXPECT_TRUE(manager->UnloadAddin(name));
     EXPECT_EQ(form->mnuTools->Count(), 1);
-    EXPECT_EQ(manager->FindMenuByName("mnuTools" + name), nullptr);
+    EXPECT_EQ(manager->Registry().findMenu("mnuTools" + name), nullptr);
     EXPECT_EQ(panel->ButtonCount, 0);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_TRUE(panel->findChildren<THalvexButton *>().isEmpty());
@@ -242,7 +242,7 @@ TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
 
     // Loaded again, its items work: nothing points into the library that went.
     load(name);
-    TMenuItem *run = manager->FindMenuByName("mnuTools" + name + "Run")->MenuItem;
+    TMenuItem *run = manager->Registry().findMenu("mnuTools" + name + "Run")->MenuItem;
     ASSERT_NE(run, nullptr);
     run->Action()->trigger();
     EXPECT_TRUE(journal.has("click mnuTools" + name + "Run"));

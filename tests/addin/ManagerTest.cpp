@@ -13,7 +13,7 @@ namespace {
 using ManagerTest = AddinTest;
 
 TEST_F(ManagerTest, WrapsTheHostMenuDepthFirstAsSystemObjects) {
-    const std::vector<THInterface *> &list = manager->InterfaceList();
+    const std::vector<THInterface *> &list = manager->Registry().interfaces();
     ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0], manager->ToolServices());
     const TMenuItem *expected[] = {form->mnuFile,  form->mnuOpen,    form->mnuSave, form->mnuEdit,
@@ -31,17 +31,17 @@ TEST_F(ManagerTest, WrapsTheHostMenuDepthFirstAsSystemObjects) {
 TEST_F(ManagerTest, WrapsNothingWithoutMenuOrWhileDesigningAndOnlyOnce) {
     THalvexAddinManager noMenu(form.get());
     noMenu.Loaded();
-    EXPECT_EQ(noMenu.InterfaceList().size(), 1u);
+    EXPECT_EQ(noMenu.Registry().interfaces().size(), 1u);
 
     THalvexAddinManager designed;
     designed.SetMenu(form->MainMenu);
     designed.SetDesigning(true);
     designed.Loaded();
-    EXPECT_EQ(designed.InterfaceList().size(), 1u);
+    EXPECT_EQ(designed.Registry().interfaces().size(), 1u);
 
-    const size_t before = manager->InterfaceList().size();
+    const size_t before = manager->Registry().interfaces().size();
     manager->Loaded();
-    EXPECT_EQ(manager->InterfaceList().size(), before);
+    EXPECT_EQ(manager->Registry().interfaces().size(), before);
 }
 
 TEST_F(ManagerTest, ForgetsTheMenuImageListAndControlBarWhenTheyGo) {
@@ -54,7 +54,7 @@ TEST_F(ManagerTest, ForgetsTheMenuImageListAndControlBarWhenTheyGo) {
     EXPECT_EQ(manager->Menu(), nullptr);
     // The wrappers of the host's items are still there, and harmless.
     EXPECT_EQ(file->MenuItem, nullptr);
-    EXPECT_EQ(manager->FindMenuByName("mnuFile"), nullptr);
+    EXPECT_EQ(manager->Registry().findMenu("mnuFile"), nullptr);
 
     const TProbe &probe = load("probe");
     EXPECT_EQ(probe.GetMenuCount(), 0);

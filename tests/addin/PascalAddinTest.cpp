@@ -74,7 +74,7 @@ protected:
 
     // The host's item of that name, or null.
     TMenuItem *item(const std::string &name) const {
-        THMenuItemMain *wrapper = manager->FindMenuByName(name);
+        THMenuItemMain *wrapper = manager->Registry().findMenu(name);
         return wrapper ? wrapper->MenuItem.data() : nullptr;
     }
 
@@ -360,7 +360,7 @@ TEST_F(PascalAddinTest, AnInteractiveAddinRegistersWithTheHostsServerByNameAndVe
     loadedPaths.push_back(path);
     const TAddinLoadResult result = manager->LoadAddin(path);
     ASSERT_TRUE(result) << result.Message;
-    const TLoadedAddin *addin = manager->FindAddin("ToolsProject");
+    const TAddinRecord *addin = record("ToolsProject");
     ASSERT_NE(addin, nullptr);
     ASSERT_NE(addin->Pascal, nullptr);
     ASSERT_EQ(addin->Pascal->Clients().size(), 1u);

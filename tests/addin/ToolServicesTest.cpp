@@ -18,7 +18,7 @@ namespace {
 using ToolServicesTest = AddinTest;
 
 TMenuItem *itemOf(THMenuItem *wrapper, const THalvexAddinManager &manager) {
-    THMenuItemMain *known = manager.KnownMenu(wrapper);
+    THMenuItemMain *known = manager.Registry().knownMenu(wrapper);
     return known ? known->MenuItem.data() : nullptr;
 }
 
@@ -36,7 +36,7 @@ TEST_F(ToolServicesTest, InsertMenuPutsTheItemWhereAskedWithinTheTarget) {
     EXPECT_EQ(probe.MenuGetName(first), "mnuProject");
     EXPECT_EQ(probe.MenuGetCaption(print), "&Print");
     EXPECT_EQ(itemOf(print, *manager)->Tag(), reinterpret_cast<std::intptr_t>(print));
-    EXPECT_EQ(manager->InterfaceList().back(), first);
+    EXPECT_EQ(manager->Registry().interfaces().back(), first);
     EXPECT_EQ(menuMain(print)->RefCount(), 1);
     EXPECT_FALSE(menuMain(print)->SystemObject);
 
@@ -114,7 +114,7 @@ TEST_F(ToolServicesTest, ACaptionThatMakesNoIdentifierIsRefusedWithAMessage) {
         EXPECT_NE(boxes[0].find("not a valid component name"), std::string::npos) << boxes[0];
     }
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(manager->InterfaceList().size(), 9u);
+    EXPECT_EQ(manager->Registry().interfaces().size(), 9u);
 }
 
 TEST_F(ToolServicesTest, FindMenuGivesTheFirstWrapperOfANameInAnyCase) {
@@ -153,8 +153,8 @@ TEST_F(ToolServicesTest, RemoveMenuRetiresTheSubItemsWithTheirItem) {
 
     EXPECT_TRUE(probe.RemoveMenu(parent));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(manager->InterfaceList()[childEntry], nullptr);
-    EXPECT_EQ(manager->InterfaceList()[childEntry + 1], nullptr);
+    EXPECT_EQ(manager->Registry().interfaces()[childEntry], nullptr);
+    EXPECT_EQ(manager->Registry().interfaces()[childEntry + 1], nullptr);
     EXPECT_EQ(probe.FindMenu("mnuParentChild"), nullptr);
     EXPECT_EQ(probe.FindMenu("mnuParentChildGrandchild"), nullptr);
     EXPECT_FALSE(probe.RemoveMenu(child));
@@ -172,7 +172,7 @@ TEST_F(ToolServicesTest, RemoveMenuTakesHostItemsTooAndRefusesStrangers) {
     const size_t editEntry = menuMain(edit)->ListIndex;
     EXPECT_TRUE(probe.RemoveMenu(edit));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 3);
-    EXPECT_EQ(manager->InterfaceList()[editEntry], nullptr);
+    EXPECT_EQ(manager->Registry().interfaces()[editEntry], nullptr);
     EXPECT_EQ(form->FindComponent("mnuEdit"), nullptr);
 
     EXPECT_FALSE(probe.RemoveMenu(nullptr));

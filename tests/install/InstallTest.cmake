@@ -27,6 +27,17 @@ foreach(file
     message(FATAL_ERROR "the installation lacks ${file}")
   endif()
 endforeach()
+# The runtime's headers are what an embedding host includes, and every one of them compiles from
+# the installation alone (the consumer below includes them all); the runtime's insides stay out.
+file(GLOB_RECURSE runtime_headers RELATIVE ${prefix}/include/halvex-runtime
+  ${prefix}/include/halvex-runtime/*)
+list(SORT runtime_headers)
+set(wanted_headers addin/AddinManager.h addin/AddinPanel.h controls/HalvexButton.h
+  platform/Component.h platform/ImageList.h platform/Menus.h platform/ModalServices.h)
+if(NOT runtime_headers STREQUAL wanted_headers)
+  message(FATAL_ERROR "the runtime's installed headers are\n  ${runtime_headers}\n"
+    "instead of\n  ${wanted_headers}")
+endif()
 # Installed programs find the installed libraries, not the build's.
 find_program(readelf readelf)
 if(readelf)

@@ -2,6 +2,7 @@
 // Finish's failures and the guard around every handler.
 #include "WizardFormFixture.h"
 #include "addin/AddinManager.h"
+#include "addin/AddinRegistry.h"
 #include "addin/ToolServices.h"
 #include "controls/HalvexEdit.h"
 #include "controls/HalvexGroupBox.h"
@@ -248,8 +249,9 @@ TEST_F(WizardForm, CarriesAnIdleAddinManager) {
     EXPECT_EQ(manager->Menu(), nullptr);
     EXPECT_EQ(manager->ImageList(), nullptr);
     EXPECT_EQ(manager->ControlBar(), nullptr);
-    ASSERT_EQ(manager->InterfaceList().size(), 1u);
-    EXPECT_EQ(manager->InterfaceList()[0], static_cast<THInterface *>(manager->ToolServices()));
+    ASSERT_EQ(manager->Registry().interfaces().size(), 1u);
+    EXPECT_EQ(manager->Registry().interfaces()[0],
+              static_cast<THInterface *>(manager->ToolServices()));
     EXPECT_TRUE(manager->AddinList().empty());
 }
 

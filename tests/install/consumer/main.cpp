@@ -1,6 +1,9 @@
 // A host on the installed runtime: a menu with a Tools item, an image list and a control bar, the
 // add-in named on the command line loaded into it, its Run item clicked, and unloaded again.
 #include "addin/AddinManager.h"
+#include "addin/AddinPanel.h"
+#include "controls/HalvexButton.h"
+#include "platform/Component.h"
 #include "platform/ImageList.h"
 #include "platform/Menus.h"
 #include "platform/ModalServices.h"

@@ -1,0 +1,323 @@
+#include "addin/AddinRegistry.h"
+
+#include "addin/ButtonMain.h"
+#include "addin/MenuItemMain.h"
+#include "addin/ToolServices.h"
+#include "controls/HalvexButton.h"
+#include "platform/Menus.h"
+
+#include <utility>
+
+namespace halvex {
+
+namespace {
+
+std::uint64_t addressKey(const void *address) {
+    return reinterpret_cast<std::uintptr_t>(address);
+}
+
+// Never 0, which FlatMap keeps for free slots.
+std::uint64_t nameKey(const std::string &lowerCaseName) {
+    const std::uint64_t hash = std::hash<std::string>{}(lowerCaseName);
+    return hash == 0 ? 1 : hash;
+}
+
+std::string lowerCase(std::string text) {
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+THButtonMain *buttonAt(std::uint64_t key) {
+    return static_cast<THButtonMain *>(reinterpret_cast<THInterface *>(key));
+}
+
+} // namespace
+
+AddinRegistry::AddinRegistry(THalvexAddinManager &manager)
+    : manager_(manager), thread_(std::this_thread::get_id()) {
+    interfaces_.push_back(manager.ToolServices());
+}
+
+AddinRegistry::~AddinRegistry() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Add-ins
+
+TAddinRecord *AddinRegistry::find(const std::string &name) const {
+    for (const auto &addin : addins_) {
+        if (Component::SameText(addin->Name, name))
+            return addin.get();
+    }
+    return nullptr;
+}
+
+TAddinRecord *AddinRegistry::ofModule(const void *handle) const {
+    if (!handle)
+        return nullptr;
+    // The add-in being loaded asks from its entry, before it is in the list.
+    if (current_ && current_->Handle.handle() == handle)
+        return current_;
+    for (const auto &addin : addins_) {
+        if (addin->Handle.handle() == handle)
+            return addin.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls into add-in code
+
+void AddinRegistry::checkThread(const char *operation) const {
+    if (std::this_thread::get_id() != thread_)
+        throw EHalvexAddinManagerException(
+            std::string(operation) +
+            " was called from another thread; add-ins may call the host only on its "
+            "user-interface thread");
+}
+
+std::optional<std::string> AddinRegistry::call(TAddinRecord *addin, std::string_view call,
+                                               const std::function<void()> &code) {
+    TAddinRecord *outerAddin = std::exchange(current_, addin);
+    std::string outerCall = std::exchange(currentCall_, std::string(call));
+    std::optional<std::string> error;
+    try {
+        code();
+    } catch (const std::exception &e) {
+        error = e.what();
+    } catch (...) {
+        error = "an exception that is not a std::exception";
+    }
+    current_ = outerAddin;
+    currentCall_ = std::move(outerCall);
+    return error;
+}
+
+bool AddinRegistry::callReported(TAddinRecord *addin, std::string_view call,
+                                 const std::function<void()> &code) {
+    const std::optional<std::string> error = this->call(addin, call, code);
+    if (!error)
+        return true;
+    const std::string who =
+        addin ? "Add-in \"" + addin->Name + "\" (" + addin->Path + ")" : std::string("Add-in code");
+    manager_.ReportError(who + " raised an error in " + std::string(call) + ": " + *error);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects handed out
+
+void AddinRegistry::addMenu(THMenuItemMain *wrapper) {
+    wrapper->ListIndex = interfaces_.size();
+    interfaces_.push_back(wrapper);
+    menus_.insert(addressKey(wrapper));
+    // Linked even without an item, so that retiring it always finds it in its chain.
+    wrapper->IndexedName = wrapper->MenuItem ? lowerCase(wrapper->MenuItem->Name()) : "";
+    linkName(wrapper);
+    if (TMenuItem *item = wrapper->MenuItem) {
+        item->OnRename = [this](TMenuItem *sender) {
+            if (THMenuItemMain *known = menuOf(sender))
+                rename(known);
+        };
+    }
+}
+
+THMenuItemMain *AddinRegistry::knownMenu(const THInterface *item) const {
+    if (!item || !menus_.contains(addressKey(item)))
+        return nullptr;
+    return static_cast<THMenuItemMain *>(const_cast<THInterface *>(item));
+}
+
+THMenuItemMain *AddinRegistry::menuOf(const TMenuItem *item) const {
+    return item ? knownMenu(reinterpret_cast<const THInterface *>(item->Tag())) : nullptr;
+}
+
+bool AddinRegistry::retireMenu(THMenuItemMain *wrapper) {
+    if (!menus_.erase(addressKey(wrapper)))
+        return false;
+    interfaces_[wrapper->ListIndex] = nullptr;
+    unlinkName(wrapper);
+    if (wrapper->MenuItem)
+        wrapper->MenuItem->OnRename = nullptr;
+    untrack(wrapper->Owner, wrapper->OwnerSlot);
+    wrapper->Owner = nullptr;
+    return true;
+}
+
+void AddinRegistry::rename(THMenuItemMain *wrapper) {
+    unlinkName(wrapper);
+    wrapper->IndexedName = wrapper->MenuItem ? lowerCase(wrapper->MenuItem->Name()) : "";
+    linkName(wrapper);
+}
+
+void AddinRegistry::linkName(THMenuItemMain *wrapper) {
+    NameChain &chain = names_[nameKey(wrapper->IndexedName)];
+    // A new wrapper is the last in the list and goes last; a renamed one goes to its place.
+    THMenuItemMain *before = chain.Last;
+    while (before && before->ListIndex > wrapper->ListIndex)
+        before = before->PrevSameName;
+    wrapper->PrevSameName = before;
+    wrapper->NextSameName = before ? before->NextSameName : chain.First;
+    (before ? before->NextSameName : chain.First) = wrapper;
+    (wrapper->NextSameName ? wrapper->NextSameName->PrevSameName : chain.Last) = wrapper;
+}
+
+void AddinRegistry::unlinkName(THMenuItemMain *wrapper) {
+    const std::uint64_t key = nameKey(wrapper->IndexedName);
+    NameChain *chain = names_.find(key);
+    if (!chain)
+        return;
+    (wrapper->PrevSameName ? wrapper->PrevSameName->NextSameName : chain->First) =
+        wrapper->NextSameName;
+    (wrapper->NextSameName ? wrapper->NextSameName->PrevSameName : chain->Last) =
+        wrapper->PrevSameName;
+    wrapper->PrevSameName = nullptr;
+    wrapper->NextSameName = nullptr;
+    if (!chain->First)
+        names_.erase(key);
+}
+
+THMenuItemMain *AddinRegistry::findMenu(const std::string &name) const {
+    const std::string wanted = lowerCase(name);
+    const NameChain *chain = names_.find(nameKey(wanted));
+    // The chain may hold other names of the same hash; wrappers whose item the host destroyed
+    // keep their entry but are found no more.
+    for (THMenuItemMain *wrapper = chain ? chain->First : nullptr; wrapper;
+         wrapper = wrapper->NextSameName) {
+        if (wrapper->MenuItem && wrapper->IndexedName == wanted)
+            return wrapper;
+    }
+    return nullptr;
+}
+
+void AddinRegistry::addButton(THButtonMain *wrapper) {
+    buttons_.insert(addressKey(wrapper));
+}
+
+THButtonMain *AddinRegistry::knownButton(const THInterface *item) const {
+    if (!item || !buttons_.contains(addressKey(item)))
+        return nullptr;
+    return static_cast<THButtonMain *>(const_cast<THInterface *>(item));
+}
+
+THButtonMain *AddinRegistry::buttonOf(const THalvexButton *button) const {
+    return button ? knownButton(reinterpret_cast<const THInterface *>(button->Tag())) : nullptr;
+}
+
+void AddinRegistry::retireButton(THButtonMain *wrapper) {
+    buttons_.erase(addressKey(wrapper));
+    untrack(wrapper->Owner, wrapper->OwnerSlot);
+    wrapper->Owner = nullptr;
+}
+
+std::vector<THButtonMain *> AddinRegistry::buttons() const {
+    std::vector<THButtonMain *> result;
+    buttons_.forEach([&](std::uint64_t key, NoValue) { result.push_back(buttonAt(key)); });
+    return result;
+}
+
+void AddinRegistry::track(THMenuItemMain *menu, THButtonMain *button) {
+    TAddinRecord *addin = current_;
+    if (!addin)
+        return;
+    auto &items = addin->InsertedItems;
+    // Removed entries are left null; once they are the most, the list is closed up.
+    if (items.size() > 64 && addin->LiveInserted * 2 < items.size()) {
+        std::size_t kept = 0;
+        for (const TAddinRecord::Inserted &entry : items) {
+            if (!entry.Menu && !entry.Button)
+                continue;
+            if (entry.Menu)
+                entry.Menu->OwnerSlot = kept;
+            if (entry.Button)
+                entry.Button->OwnerSlot = kept;
+            items[kept++] = entry;
+        }
+        items.resize(kept);
+    }
+    const std::size_t slot = items.size();
+    items.push_back({menu, button});
+    ++addin->LiveInserted;
+    if (menu) {
+        menu->Owner = addin;
+        menu->OwnerSlot = slot;
+    }
+    if (button) {
+        button->Owner = addin;
+        button->OwnerSlot = slot;
+    }
+}
+
+void AddinRegistry::untrack(TAddinRecord *owner, std::size_t slot) {
+    if (!owner || slot >= owner->InsertedItems.size())
+        return;
+    TAddinRecord::Inserted &entry = owner->InsertedItems[slot];
+    if (entry.Menu || entry.Button) {
+        entry = {};
+        --owner->LiveInserted;
+    }
+}
+
+void AddinRegistry::releaseMenus() {
+    for (std::size_t i = 1; i < interfaces_.size(); ++i) {
+        auto *wrapper = static_cast<THMenuItemMain *>(interfaces_[i]);
+        if (!wrapper)
+            continue;
+        // An inserted item that outlives the manager must not call back into it.
+        if (!wrapper->SystemObject && wrapper->MenuItem) {
+            wrapper->MenuItem->OnClick = nullptr;
+            wrapper->MenuItem->SetTag(0);
+        }
+        if (wrapper->MenuItem)
+            wrapper->MenuItem->OnRename = nullptr;
+        wrapper->PrevSameName = nullptr;
+        wrapper->NextSameName = nullptr;
+        interfaces_[i] = nullptr;
+        SafeRelease(wrapper);
+    }
+    menus_.clear();
+    names_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unloading
+
+void AddinRegistry::removeWhatItLeft(TAddinRecord &addin) {
+    forgetClickHandlersOf(addin);
+    THToolServicesMain *services = manager_.ToolServices();
+    // Last inserted first, so that sub-items go before the items they sit under.
+    for (std::size_t i = addin.InsertedItems.size(); i-- > 0;) {
+        const TAddinRecord::Inserted entry = addin.InsertedItems[i];
+        if (entry.Menu)
+            services->RemoveMenu(entry.Menu);
+        else if (entry.Button)
+            services->RemoveButton(entry.Button);
+        // Whatever the removal could not do, the entry goes: the add-in is going.
+        if (i < addin.InsertedItems.size())
+            untrack(&addin, i);
+    }
+    addin.InsertedItems.clear();
+    addin.LiveInserted = 0;
+}
+
+void AddinRegistry::forgetClickHandlersOf(const TAddinRecord &addin) {
+    // Handlers the add-in set on items it did not insert would point into its unloaded code.
+    for (std::size_t i = 1; i < interfaces_.size(); ++i) {
+        auto *wrapper = static_cast<THMenuItemMain *>(interfaces_[i]);
+        if (wrapper && wrapper->ClickOwner == &addin) {
+            wrapper->ClickEvent = {};
+            wrapper->ClickOwner = nullptr;
+        }
+    }
+    buttons_.forEach([&](std::uint64_t key, NoValue) {
+        THButtonMain *wrapper = buttonAt(key);
+        if (wrapper->ClickOwner == &addin) {
+            wrapper->ClickEvent = {};
+            wrapper->ClickOwner = nullptr;
+        }
+    });
+}
+
+} // namespace halvex
