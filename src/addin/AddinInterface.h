@@ -8,24 +8,38 @@
 
 namespace halvex {
 
-// The host's reference counting for the objects it hands out: count 1 when made, destroyed by
-// the Release that brings it to 0, in this module. Derived provides CheckThread(operation).
+// The host's reference counting for the objects it hands out. The count an add-in sees is the
+// host's references plus the add-in's own: count 1 when made, AddRef and Release as the contract
+// says. But the host's references are its own business: an add-in's Release never takes one of
+// them, so one Release too many leaves the object working as long as the host holds it. The
+// object is destroyed, in this module, once neither side holds it. Derived provides
+// CheckThread(operation).
 template <class Derived, class Base> class THInterfaceMain : public Base {
 public:
     std::int32_t AddRef() override {
         self().CheckThread("AddRef");
-        return ++refCount_;
+        ++addinRefs_;
+        return RefCount();
     }
     std::int32_t Release() override {
         self().CheckThread("Release");
-        const std::int32_t count = --refCount_;
+        if (addinRefs_ == 0)
+            return RefCount();
+        --addinRefs_;
+        const std::int32_t count = RefCount();
         if (count == 0)
             delete &self();
         return count;
     }
     std::int32_t GetInterfaceVersion() override { return kHalvexAddinInterfaceVersion; }
 
-    std::int32_t RefCount() const { return refCount_; }
+    std::int32_t RefCount() const { return hostRefs_ + addinRefs_; }
+    // The host's own references: one from the making on, more while it needs the object.
+    void HostAddRef() { ++hostRefs_; }
+    void HostRelease() {
+        if (--hostRefs_ == 0 && addinRefs_ == 0)
+            delete &self();
+    }
 
 protected:
     THInterfaceMain() = default;
@@ -48,8 +62,15 @@ protected:
 private:
     Derived &self() { return static_cast<Derived &>(*this); }
 
-    std::int32_t refCount_ = 1;
+    std::int32_t hostRefs_ = 1;
+    std::int32_t addinRefs_ = 0;
 };
+
+// Drops the host's reference to an object it handed out; does nothing for null.
+template <class Object> void dropHostReference(Object *object) {
+    if (object)
+        object->HostRelease();
+}
 
 inline QString toQString(const HString &text) {
     return QString::fromUtf8(HStringToString(text));

@@ -33,7 +33,7 @@ THalvexAddinManager::~THalvexAddinManager() {
     // Button wrappers are in no list; the ones the host inserted and never removed go here.
     for (THButtonMain *button : registry_->buttons())
         toolServices_->RemoveButton(button);
-    SafeRelease(toolServices_);
+    dropHostReference(toolServices_);
     toolServices_ = nullptr;
     registry_.reset();
     addinNames_.clear();

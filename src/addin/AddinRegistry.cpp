@@ -275,7 +275,7 @@ void AddinRegistry::releaseMenus() {
         wrapper->PrevSameName = nullptr;
         wrapper->NextSameName = nullptr;
         interfaces_[i] = nullptr;
-        SafeRelease(wrapper);
+        dropHostReference(wrapper);
     }
     menus_.clear();
     names_.clear();

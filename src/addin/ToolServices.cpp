@@ -41,7 +41,7 @@ void retireSubItems(AddinRegistry &registry, TMenuItem *item) {
         if (THMenuItemMain *wrapper = registry.menuOf(sub)) {
             registry.retireMenu(wrapper);
             wrapper->MenuItem = nullptr;
-            SafeRelease(wrapper);
+            dropHostReference(wrapper);
         }
     }
 }
@@ -142,7 +142,7 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
             else
                 delete item;
         }
-        SafeRelease(wrapper);
+        dropHostReference(wrapper);
         return true;
     } catch (...) {
         return false;
@@ -204,7 +204,7 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         try {
             Manager->PlaceButton(position, wrapper->ToolbarName, button.get());
         } catch (...) {
-            SafeRelease(wrapper);
+            dropHostReference(wrapper);
             throw;
         }
         THalvexButton *placed = button.release();
@@ -243,7 +243,7 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
                 delete button;
             }
         }
-        SafeRelease(wrapper);
+        dropHostReference(wrapper);
         return true;
     } catch (...) {
         return false;
@@ -329,14 +329,14 @@ void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
     const THMenuClickEvent event = wrapper->ClickEvent;
     const std::string call = "the click handler of menu item \"" + Sender->Name() + "\"";
     // The handler may remove its own item; the wrapper lives until the call is over.
-    wrapper->AddRef();
+    wrapper->HostAddRef();
     const void *outer = std::exchange(clicking_, Sender);
     Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
         CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
     clicking_ = outer;
-    SafeRelease(wrapper);
+    dropHostReference(wrapper);
 }
 
 void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
@@ -346,14 +346,14 @@ void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
     const THButtonClickEvent event = wrapper->ClickEvent;
     const std::string call =
         "the click handler of a button on toolbar \"" + wrapper->ToolbarName + "\"";
-    wrapper->AddRef();
+    wrapper->HostAddRef();
     const void *outer = std::exchange(clicking_, Sender);
     Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
         CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
     clicking_ = outer;
-    SafeRelease(wrapper);
+    dropHostReference(wrapper);
 }
 
 } // namespace halvex

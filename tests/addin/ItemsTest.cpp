@@ -193,6 +193,33 @@ TEST_F(ItemsTest, ReferenceCountsFollowTheContractOnEveryKindOfObject) {
     EXPECT_EQ(probe.Release(button), 0);
 }
 
+TEST_F(ItemsTest, AnAddinCannotReleaseTheReferenceTheHostHolds) {
+    const TProbe &probe = load("probe");
+    THMenuItem *item = probe.InsertMenu(0, probe.FindMenu("mnuTools"), "Counted", phLog);
+    THButtonItem *button = probe.InsertButton(0, "Standard", "Counted", phLog);
+    THMenuItem *hostItem = probe.FindMenu("mnuOpen");
+    THToolServices *services = manager->ToolServices();
+    for (THInterface *object :
+         std::initializer_list<THInterface *>{item, button, hostItem, services}) {
+        // One Release too many, and more: the host's own reference stays.
+        EXPECT_EQ(probe.Release(object), 1);
+        EXPECT_EQ(probe.Release(object), 1);
+        EXPECT_EQ(probe.AddRef(object), 2);
+        EXPECT_EQ(probe.Release(object), 1);
+    }
+
+    // Everything works on as before, for the add-in and for the host.
+    EXPECT_EQ(probe.MenuGetName(item), "mnuToolsCounted");
+    EXPECT_EQ(probe.MenuGetHint(hostItem), "Opens a file");
+    EXPECT_EQ(probe.ButtonGetHint(button), "Counted");
+    EXPECT_EQ(probe.GetMenuCount(), 4);
+    EXPECT_EQ(wrapperOf(form->mnuOpen), hostItem);
+    manager->Registry().menuOf(form->mnuTools->Items(0))->MenuItem->Action()->trigger();
+    EXPECT_TRUE(journal.has("click mnuToolsCounted"));
+    EXPECT_TRUE(probe.RemoveMenu(item));
+    EXPECT_TRUE(probe.RemoveButton(button));
+}
+
 TEST_F(ItemsTest, ButtonsTakeEveryChange) {
     const TProbe &probe = load("probe");
     THButtonItem *button = probe.InsertButton(0, "Standard", "Run", phNone);
