@@ -11,9 +11,15 @@ namespace halvex {
 // The host's reference counting for the objects it hands out. The count an add-in sees is the
 // host's references plus the add-in's own: count 1 when made, AddRef and Release as the contract
 // says. But the host's references are its own business: an add-in's Release never takes one of
-// them, so one Release too many leaves the object working as long as the host holds it. The
-// object is destroyed, in this module, once neither side holds it. Derived provides
-// CheckThread(operation).
+// them, so one Release too many leaves the object working as long as the host holds it.
+//
+// Once the host lets go, the object is buried rather than destroyed: an add-in may still hold a
+// pointer to it without a reference (the SDK's own example removes its items in the exit
+// procedure through pointers kept since the entry), so it stays, empty and harmless, until every
+// add-in that could have seen it is gone, and no new object can take its address meanwhile. The
+// runtime's registry destroys it then, in this module.
+//
+// Derived provides CheckThread(operation) and Bury(), which hands it to the registry.
 template <class Derived, class Base> class THInterfaceMain : public Base {
 public:
     std::int32_t AddRef() override {
@@ -26,10 +32,7 @@ public:
         if (addinRefs_ == 0)
             return RefCount();
         --addinRefs_;
-        const std::int32_t count = RefCount();
-        if (count == 0)
-            delete &self();
-        return count;
+        return RefCount();
     }
     std::int32_t GetInterfaceVersion() override { return kHalvexAddinInterfaceVersion; }
 
@@ -37,9 +40,12 @@ public:
     // The host's own references: one from the making on, more while it needs the object.
     void HostAddRef() { ++hostRefs_; }
     void HostRelease() {
-        if (--hostRefs_ == 0 && addinRefs_ == 0)
-            delete &self();
+        if (--hostRefs_ == 0)
+            self().Bury();
     }
+    bool HostHolds() const { return hostRefs_ > 0; }
+
+    static void Destroy(THInterface *object) { delete static_cast<Derived *>(object); }
 
 protected:
     THInterfaceMain() = default;

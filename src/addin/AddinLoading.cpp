@@ -99,6 +99,7 @@ private:
 
     bool open() {
         addin_ = std::make_unique<TAddinRecord>();
+        addin_->Serial = registry_.nextSerial();
         addin_->Name = result_.Name;
         addin_->Path = result_.File;
         std::string cause;
@@ -236,6 +237,8 @@ private:
         registry_.removeWhatItLeft(*addin);
         manager_.removeCreatedPanels(addin->CreatedPanels);
         addin->CreatedPanels.clear();
+        addin_.reset();
+        registry_.sweep();
     }
 
     THalvexAddinManager &manager_;
@@ -325,6 +328,7 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
     std::unique_ptr<TAddinRecord> record = std::move(addins[index]);
     addins.erase(addins.begin() + static_cast<std::ptrdiff_t>(index));
     record->Handle.close();
+    registry_->sweep();
     return true;
 }
 

@@ -35,6 +35,8 @@ THalvexAddinManager::~THalvexAddinManager() {
         toolServices_->RemoveButton(button);
     dropHostReference(toolServices_);
     toolServices_ = nullptr;
+    // No add-in is left that could hold anything the host handed out.
+    registry_->sweep();
     registry_.reset();
     addinNames_.clear();
     for (Toolbar &toolbar : toolbarList_) {

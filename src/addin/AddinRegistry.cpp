@@ -6,6 +6,7 @@
 #include "controls/HalvexButton.h"
 #include "platform/Menus.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace halvex {
@@ -41,7 +42,10 @@ AddinRegistry::AddinRegistry(THalvexAddinManager &manager)
     interfaces_.push_back(manager.ToolServices());
 }
 
-AddinRegistry::~AddinRegistry() = default;
+AddinRegistry::~AddinRegistry() {
+    for (const Grave &grave : graveyard_)
+        grave.destroy(grave.object);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Add-ins
@@ -279,6 +283,29 @@ void AddinRegistry::releaseMenus() {
     }
     menus_.clear();
     names_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime of what was handed out
+
+void AddinRegistry::bury(THInterface *object, void (*destroy)(THInterface *)) {
+    graveyard_.push_back({object, destroy, lastSerial_});
+}
+
+void AddinRegistry::sweep() {
+    std::uint64_t oldest = lastSerial_ + 1;
+    for (const auto &addin : addins_)
+        oldest = std::min(oldest, addin->Serial);
+    if (current_)
+        oldest = std::min(oldest, current_->Serial);
+    std::vector<Grave> kept;
+    for (const Grave &grave : graveyard_) {
+        if (grave.serial < oldest)
+            grave.destroy(grave.object);
+        else
+            kept.push_back(grave);
+    }
+    graveyard_.swap(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@ class TPascalAddin;
 
 // A loaded add-in with what the runtime keeps of it.
 struct TAddinRecord : TLoadedAddin {
+    // Add-ins are numbered in the order their loading began.
+    std::uint64_t Serial = 0;
     Module Handle;
     THalvexExitProc ExitProc = nullptr;
     // Handed to the entry; lives as long as the add-in.
@@ -114,6 +116,15 @@ public:
     // handlers it set on items it did not insert: none of them may call into it once it goes.
     void removeWhatItLeft(TAddinRecord &addin);
 
+    // --- Lifetime of what was handed out --------------------------------------------------
+    // The number the next add-in to be loaded gets.
+    std::uint64_t nextSerial() { return ++lastSerial_; }
+    // Takes an object the host let go of; it is destroyed by sweep() once no add-in that was
+    // loaded when it was buried is loaded any more.
+    void bury(THInterface *object, void (*destroy)(THInterface *));
+    void sweep();
+    std::size_t buried() const { return graveyard_.size(); }
+
 private:
     void rename(THMenuItemMain *wrapper);
     void linkName(THMenuItemMain *wrapper);
@@ -138,6 +149,15 @@ private:
     FlatSet menus_;
     FlatMap<NameChain> names_;
     FlatSet buttons_;
+
+    struct Grave {
+        THInterface *object;
+        void (*destroy)(THInterface *);
+        // The newest add-in that could have seen the object.
+        std::uint64_t serial;
+    };
+    std::vector<Grave> graveyard_;
+    std::uint64_t lastSerial_ = 0;
 };
 
 } // namespace halvex

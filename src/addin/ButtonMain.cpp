@@ -33,6 +33,12 @@ void THButtonMain::CheckThread(const char *operation) const {
     Services->CheckThread(operation);
 }
 
+void THButtonMain::Bury() {
+    ToolbarName.clear();
+    ToolbarName.shrink_to_fit();
+    Services->Manager->Registry().bury(this, &Destroy);
+}
+
 bool THButtonMain::GetEnabled() {
     // The button's own state, whatever its toolbar's.
     return guarded("GetEnabled",

@@ -49,6 +49,8 @@ public:
     ::THalvexButtonStyle GetButtonStyle() override;
 
     void CheckThread(const char *operation) const;
+    // Hands the object to the registry once the host let go of it.
+    void Bury();
 
 private:
     friend class THInterfaceMain<THButtonMain, THButtonItem>;

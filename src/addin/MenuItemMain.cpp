@@ -11,6 +11,12 @@ void THMenuItemMain::CheckThread(const char *operation) const {
     Services->CheckThread(operation);
 }
 
+void THMenuItemMain::Bury() {
+    IndexedName.clear();
+    IndexedName.shrink_to_fit();
+    Services->Manager->Registry().bury(this, &Destroy);
+}
+
 void THMenuItemMain::SystemObjectError() {
     if (SystemObject)
         Services->RaiseError(StringToHString("Can Not Modify a System Object"));

@@ -62,6 +62,8 @@ public:
     void SetImageIndex(std::int32_t Value) override;
 
     void CheckThread(const char *operation) const;
+    // Hands the object to the registry once the host let go of it.
+    void Bury();
 
 private:
     friend class THInterfaceMain<THMenuItemMain, THMenuItem>;

@@ -54,6 +54,10 @@ void THToolServicesMain::CheckThread(const char *operation) const {
     Manager->Registry().checkThread(operation);
 }
 
+void THToolServicesMain::Bury() {
+    Manager->Registry().bury(this, &Destroy);
+}
+
 std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const TMenuItem *Parent) {
     std::string text = Caption;
     if (text == "-")

@@ -50,6 +50,8 @@ public:
     static std::string MakeMenuName(const std::string &Caption, const TMenuItem *Parent);
 
     void CheckThread(const char *operation) const;
+    // Hands the object to the registry once the host let go of it.
+    void Bury();
 
 private:
     friend class THInterfaceMain<THToolServicesMain, THToolServices>;

@@ -193,6 +193,41 @@ TEST_F(ItemsTest, ReferenceCountsFollowTheContractOnEveryKindOfObject) {
     EXPECT_EQ(probe.Release(button), 0);
 }
 
+TEST_F(ItemsTest, APointerToARemovedItemStaysHarmlessAndNeverNamesAnotherItem) {
+    // "tidy" keeps its items in globals and removes them in its exit procedure, as the SDK
+    // header's example does; "probe" takes them away first and inserts its own.
+    load("tidy");
+    const TProbe &other = load("probe");
+    THMenuItem *tidyMenu = other.FindMenu("mnuToolstidy");
+    THMenuItem *tidyRun = other.FindMenu("mnuToolstidyRun");
+    THButtonItem *tidyButton =
+        manager->Registry().buttonOf(manager->ToolbarPanel("tidy")->findChild<THalvexButton *>());
+    ASSERT_NE(tidyMenu, nullptr);
+    ASSERT_NE(tidyButton, nullptr);
+    EXPECT_TRUE(other.RemoveMenu(tidyMenu));
+    EXPECT_TRUE(other.RemoveButton(tidyButton));
+    THMenuItem *mine = other.InsertMenu(0, other.FindMenu("mnuTools"), "Mine", phLog);
+    THButtonItem *myButton = other.InsertButton(0, "tidy", "Mine", phLog);
+
+    for (THMenuItem *gone : {tidyMenu, tidyRun}) {
+        EXPECT_EQ(other.MenuGetName(gone), "");
+        EXPECT_EQ(other.MenuGetCount(gone), 0);
+        EXPECT_FALSE(other.MenuSetCaption(gone, "Back"));
+        EXPECT_FALSE(other.MenuSetEnabled(gone, false));
+        EXPECT_FALSE(other.RemoveMenu(gone));
+    }
+    EXPECT_EQ(other.ButtonGetHint(tidyButton), "");
+    EXPECT_FALSE(other.ButtonSetHint(tidyButton, "Back"));
+    EXPECT_FALSE(other.RemoveButton(tidyButton));
+
+    // The exit procedure removes what it holds, which must not be what the other add-in made.
+    EXPECT_TRUE(manager->UnloadAddin("tidy"));
+    EXPECT_EQ(other.MenuGetName(mine), "mnuToolsMine");
+    EXPECT_EQ(manager->Registry().findMenu("mnuToolsMine"), mine);
+    EXPECT_EQ(other.ButtonGetHint(myButton), "Mine");
+    EXPECT_EQ(manager->ToolbarPanel("tidy")->ButtonCount, 1);
+}
+
 TEST_F(ItemsTest, AnAddinCannotReleaseTheReferenceTheHostHolds) {
     const TProbe &probe = load("probe");
     THMenuItem *item = probe.InsertMenu(0, probe.FindMenu("mnuTools"), "Counted", phLog);
