@@ -71,6 +71,18 @@ TAddinRecord *AddinRegistry::ofModule(const void *handle) const {
     return nullptr;
 }
 
+TAddinRecord *AddinRegistry::ofCode(const void *code) const {
+    if (!code)
+        return nullptr;
+    if (current_ && current_->Handle.contains(code))
+        return current_;
+    for (const auto &addin : addins_) {
+        if (addin->Handle.contains(code))
+            return addin.get();
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Calls into add-in code
 
@@ -312,7 +324,6 @@ void AddinRegistry::sweep() {
 // Unloading
 
 void AddinRegistry::removeWhatItLeft(TAddinRecord &addin) {
-    forgetClickHandlersOf(addin);
     THToolServicesMain *services = manager_.ToolServices();
     // Last inserted first, so that sub-items go before the items they sit under.
     for (std::size_t i = addin.InsertedItems.size(); i-- > 0;) {
@@ -327,24 +338,47 @@ void AddinRegistry::removeWhatItLeft(TAddinRecord &addin) {
     }
     addin.InsertedItems.clear();
     addin.LiveInserted = 0;
+    removeHandlersOf(addin);
 }
 
-void AddinRegistry::forgetClickHandlersOf(const TAddinRecord &addin) {
-    // Handlers the add-in set on items it did not insert would point into its unloaded code.
+void AddinRegistry::removeHandlersOf(TAddinRecord &addin) {
+    const auto callsInto = [&](const auto &event) {
+        return addin.Handle.contains(reinterpret_cast<const void *>(event.Code));
+    };
+    // A handler elsewhere that the add-in set stays, owned by whoever's code it is.
+    const auto reown = [&](auto *wrapper) {
+        if (wrapper->ClickOwner == &addin)
+            wrapper->ClickOwner = ofCode(reinterpret_cast<const void *>(wrapper->ClickEvent.Code));
+    };
+    std::vector<THMenuItemMain *> menus;
     for (std::size_t i = 1; i < interfaces_.size(); ++i) {
         auto *wrapper = static_cast<THMenuItemMain *>(interfaces_[i]);
-        if (wrapper && wrapper->ClickOwner == &addin) {
+        if (wrapper && callsInto(wrapper->ClickEvent))
+            menus.push_back(wrapper);
+        else if (wrapper)
+            reown(wrapper);
+    }
+    std::vector<THButtonMain *> calling;
+    for (THButtonMain *wrapper : buttons()) {
+        if (callsInto(wrapper->ClickEvent))
+            calling.push_back(wrapper);
+        else
+            reown(wrapper);
+    }
+    THToolServicesMain *services = manager_.ToolServices();
+    for (THMenuItemMain *wrapper : menus) {
+        // A parent removed before took it along; the host's own items stay, without handler.
+        if (!knownMenu(wrapper))
+            continue;
+        if (wrapper->SystemObject) {
             wrapper->ClickEvent = {};
             wrapper->ClickOwner = nullptr;
+        } else {
+            services->RemoveMenu(wrapper);
         }
     }
-    buttons_.forEach([&](std::uint64_t key, NoValue) {
-        THButtonMain *wrapper = buttonAt(key);
-        if (wrapper->ClickOwner == &addin) {
-            wrapper->ClickEvent = {};
-            wrapper->ClickOwner = nullptr;
-        }
-    });
+    for (THButtonMain *wrapper : calling)
+        services->RemoveButton(wrapper);
 }
 
 } // namespace halvex

@@ -68,6 +68,14 @@ public:
     TAddinRecord *find(const std::string &name) const;
     // The add-in whose module handle this is (the one being loaded too), or null.
     TAddinRecord *ofModule(const void *handle) const;
+    // The add-in whose library holds this code (the one being loaded too), or null.
+    TAddinRecord *ofCode(const void *code) const;
+    // The add-in a click handler belongs to: the one whose library holds its code, else the one
+    // whose call set it.
+    template <class Event> TAddinRecord *handlerOwner(const Event &event) const {
+        TAddinRecord *owner = ofCode(reinterpret_cast<const void *>(event.Code));
+        return owner ? owner : current_;
+    }
 
     // --- Calls into add-in code -----------------------------------------------------------
     // Runs add-in code as `addin` (null: code of no known add-in) under the guard: whatever it
@@ -112,8 +120,9 @@ public:
     std::vector<THButtonMain *> buttons() const;
 
     // --- Unloading ------------------------------------------------------------------------
-    // Removes what the add-in inserted and left, last inserted first, and forgets the click
-    // handlers it set on items it did not insert: none of them may call into it once it goes.
+    // Removes what the add-in inserted and left, last inserted first, and then every item or
+    // button whose click handler lies in its library, whoever inserted it: nothing may call into
+    // the library once it is unmapped.
     void removeWhatItLeft(TAddinRecord &addin);
 
     // --- Lifetime of what was handed out --------------------------------------------------
@@ -130,7 +139,7 @@ private:
     void linkName(THMenuItemMain *wrapper);
     void unlinkName(THMenuItemMain *wrapper);
     void untrack(TAddinRecord *owner, std::size_t slot);
-    void forgetClickHandlersOf(const TAddinRecord &addin);
+    void removeHandlersOf(TAddinRecord &addin);
 
     THalvexAddinManager &manager_;
     std::thread::id thread_;

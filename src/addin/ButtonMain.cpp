@@ -111,7 +111,7 @@ THButtonClickEvent THButtonMain::GetOnClick() {
 bool THButtonMain::SetOnClick(THButtonClickEvent Value) {
     return guarded("SetOnClick", [&] {
         ClickEvent = Value;
-        ClickOwner = Services->Manager->Registry().current();
+        ClickOwner = Services->Manager->Registry().handlerOwner(Value);
         return true;
     });
 }

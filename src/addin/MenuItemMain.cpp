@@ -176,7 +176,7 @@ bool THMenuItemMain::SetOnClick(THMenuClickEvent Value) {
     return guarded("SetOnClick", [&] {
         SystemObjectError();
         ClickEvent = Value;
-        ClickOwner = Services->Manager->Registry().current();
+        ClickOwner = Services->Manager->Registry().handlerOwner(Value);
         return true;
     });
 }

@@ -103,7 +103,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
 
         auto *wrapper = new THMenuItemMain(this);
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->Registry().current();
+        wrapper->ClickOwner = Manager->Registry().handlerOwner(OnClick);
         const int position = std::min(std::max(Position, 0), target->Count());
         target->Insert(position, item.get());
         TMenuItem *inserted = item.release();
@@ -200,7 +200,7 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         wrapper->ToolbarName = HStringToString(ToolbarName);
         wrapper->Button = button.get();
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->Registry().current();
+        wrapper->ClickOwner = Manager->Registry().handlerOwner(OnClick);
         button->SetHint(toQString(Hint));
         button->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
         button->SetShowHint(true);

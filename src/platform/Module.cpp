@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fstream>
+#include <link.h>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -113,16 +114,50 @@ std::string checkExtent(const std::string &path) {
     return {};
 }
 
+using Segments = std::vector<std::pair<std::uintptr_t, std::uintptr_t>>;
+
+// The loaded segments of the library behind a dlopen handle, found through its link map among
+// the objects the dynamic loader lists.
+Segments segmentsOf(void *handle) {
+    struct Search {
+        const link_map *map;
+        Segments segments;
+    } search{nullptr, {}};
+    link_map *map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return {};
+    search.map = map;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            auto *search = static_cast<Search *>(data);
+            if (info->dlpi_addr != search->map->l_addr || !info->dlpi_name ||
+                std::strcmp(info->dlpi_name, search->map->l_name) != 0)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const auto &header = info->dlpi_phdr[i];
+                if (header.p_type != PT_LOAD)
+                    continue;
+                const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+                search->segments.emplace_back(start, start + header.p_memsz);
+            }
+            return 1;
+        },
+        &search);
+    return search.segments;
+}
+
 } // namespace
 
 Module::Module(Module &&other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)),
+      segments_(std::move(other.segments_)) {}
 
 Module &Module::operator=(Module &&other) noexcept {
     if (this != &other) {
         close();
         handle_ = std::exchange(other.handle_, nullptr);
         path_ = std::move(other.path_);
+        segments_ = std::move(other.segments_);
     }
     return *this;
 }
@@ -143,7 +178,17 @@ bool Module::open(const std::string &path, std::string &error) {
         return false;
     }
     path_ = path;
+    segments_ = segmentsOf(handle_);
     return true;
+}
+
+bool Module::contains(const void *address) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (const auto &[first, last] : segments_) {
+        if (at >= first && at < last)
+            return true;
+    }
+    return false;
 }
 
 void *Module::symbol(const char *name, std::string &error) const {
@@ -170,6 +215,7 @@ bool Module::close(std::string &error) {
     const int result = dlclose(handle_);
     handle_ = nullptr;
     path_.clear();
+    segments_.clear();
     if (result != 0) {
         error = lastError("the library could not be unloaded");
         return false;

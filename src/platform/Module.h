@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace halvex {
 
@@ -27,6 +30,9 @@ public:
     void *symbol(const char *name, std::string &error) const;
     void *symbol(const char *name) const;
 
+    // Whether an address lies in the library's mapped segments: its code and its data.
+    bool contains(const void *address) const;
+
     // Unmaps the library; false with the reason when the system refused.
     bool close(std::string &error);
     void close();
@@ -37,6 +43,8 @@ public:
 private:
     void *handle_ = nullptr;
     std::string path_;
+    // The address ranges [first, second) of its loaded segments, read once when it is opened.
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> segments_;
 };
 
 } // namespace halvex

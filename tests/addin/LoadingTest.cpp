@@ -253,6 +253,43 @@ TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Loading, Leftovers, ::testing::Values("forgetful", "noexit", "tidy"));
 
+TEST_F(LoadingTest, NothingThatCallsIntoALibraryOutlivesIt) {
+    const TProbe &probe = load("probe");
+    const TProbe &tidy = load("tidy");
+    // Inserted while none of the add-in's calls runs, as from a timer of its own: the host
+    // cannot tell whose the items are but by their handlers.
+    THMenuItem *timed = probe.InsertMenu(0, probe.FindMenu("mnuTools"), "Timed", phLog);
+    THButtonItem *timedButton = probe.InsertButton(0, "Timed", "Timed", phLog);
+    // Inserted by another add-in with a handler in this one, and a handler of this one set on
+    // another add-in's item.
+    THMenuItem *lent = nullptr;
+    asAddin("tidy", [&] { lent = probe.InsertMenu(0, nullptr, "Lent", phLog); });
+    THMenuItem *tidyRun = tidy.FindMenu("mnuToolstidyRun");
+    probe.MenuSetOnClick(tidyRun, phLog);
+    // Inserted without a handler: nothing in it can call into the library.
+    THMenuItem *plain = probe.InsertMenu(0, nullptr, "Plain", phNone);
+    ASSERT_NE(timed, nullptr);
+    ASSERT_NE(timedButton, nullptr);
+    ASSERT_NE(lent, nullptr);
+
+    EXPECT_TRUE(manager->UnloadAddin("probe"));
+    for (const char *name : {"mnuToolsTimed", "mnuLent", "mnuToolstidyRun"})
+        EXPECT_EQ(manager->Registry().findMenu(name), nullptr) << name;
+    EXPECT_EQ(manager->ToolbarPanel("Timed")->ButtonCount, 0);
+    EXPECT_EQ(manager->Registry().findMenu("mnuPlain"), plain);
+    // Every action left can be triggered: none of them leads into the unmapped library.
+    std::function<void(TMenuItem *)> triggerAll = [&](TMenuItem *item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            item->Items(i)->Action()->trigger();
+            triggerAll(item->Items(i));
+        }
+    };
+    triggerAll(form->MainMenu->Items());
+    for (THalvexButton *button : form->findChildren<THalvexButton *>())
+        button->click();
+    EXPECT_TRUE(manager->UnloadAddin("tidy"));
+}
+
 TEST_F(LoadingTest, AnAddinThatRemovesItsItemsParentFirstMeetsNoFreedItem) {
     load("tidy");
     EXPECT_TRUE(manager->UnloadAddin("tidy"));
