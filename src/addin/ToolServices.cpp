@@ -140,11 +140,9 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
         if (item) {
             retireSubItems(Manager->Registry(), item);
             item->OnClick = nullptr;
-            // Freed from its own click handler: Qt is still delivering the click.
-            if (item == clicking_)
-                item->deleteLater();
-            else
-                delete item;
+            // While Qt delivers a click through the item's menus, their Qt objects stay until
+            // the click is over (TMenuItem sees to it).
+            delete item;
         }
         dropHostReference(wrapper);
         return true;
@@ -334,12 +332,10 @@ void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
     const std::string call = "the click handler of menu item \"" + Sender->Name() + "\"";
     // The handler may remove its own item; the wrapper lives until the call is over.
     wrapper->HostAddRef();
-    const void *outer = std::exchange(clicking_, Sender);
     Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
         CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
-    clicking_ = outer;
     dropHostReference(wrapper);
 }
 

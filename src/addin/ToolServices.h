@@ -60,8 +60,8 @@ private:
     std::int32_t addImage(THalvexImage *image, std::size_t headerSize);
     QImage imageAt(std::int32_t index);
 
-    // The item or button whose click is being handled, so that removing it from its own handler
-    // defers freeing it until Qt has finished delivering the click.
+    // The button whose click is being handled, so that removing it from its own handler defers
+    // freeing it until Qt has finished delivering the click.
     const void *clicking_ = nullptr;
 };
 

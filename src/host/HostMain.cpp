@@ -31,11 +31,14 @@ bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> nam
 
 QtMessageHandler qtMessageHandler = nullptr;
 
-// Qt's offscreen platform warns whenever a window's size limits change, which in a headless run
-// says nothing about the run; everything else Qt says goes through.
+// Qt's offscreen platform warns whenever a window's size limits change or a menu pops up (which
+// a headless click does), which in a headless run says nothing about the run; everything else
+// Qt says goes through.
 void headlessMessageHandler(QtMsgType type, const QMessageLogContext &context,
                             const QString &message) {
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()") ||
+        message == QLatin1String("This plugin does not support grabbing the keyboard"))
         return;
     qtMessageHandler(type, context, message);
 }

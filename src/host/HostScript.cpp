@@ -5,11 +5,30 @@
 #include "host/HostWindow.h"
 #include "platform/Menus.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 namespace halvex {
+
+namespace {
+
+// Presses and releases the left button over a point of a widget, as the mouse does.
+void mouseClick(QWidget *widget, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
 
 bool HostScript::loadStartupAddins(const HostOptions &options) {
     bool ok = true;
@@ -84,7 +103,22 @@ bool HostScript::click(const HostStep &step) {
                 step,
                 QStringLiteral("\"%1\" is disabled").arg(QString::fromStdString(level->Name())));
     }
-    item->Click();
+    // Clicked in its menu as a person clicks it: the menu pops up and takes the press and the
+    // release, so that whatever the handler does happens while Qt is in the menu, as it does
+    // under a real mouse.
+    TMenuItem::SyncAll();
+    QWidget *menu = item->Parent()->Parent() ? static_cast<QWidget *>(item->Parent()->SubMenu())
+                                             : window_.menuBar();
+    QRect place;
+    if (auto *popup = qobject_cast<QMenu *>(menu)) {
+        popup->popup(QPoint(0, 0));
+        place = popup->actionGeometry(item->Action());
+    } else if (auto *bar = qobject_cast<QMenuBar *>(menu)) {
+        place = bar->actionGeometry(item->Action());
+    }
+    if (!menu || place.isEmpty())
+        return fail(step, QStringLiteral("it shows in no menu"));
+    mouseClick(menu, place.center());
     return true;
 }
 

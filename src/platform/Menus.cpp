@@ -20,6 +20,18 @@ std::int32_t nextHandle = 0;
 std::vector<TMenuItem *> dirtyItems;
 bool syncScheduled = false;
 
+// How many clicks Qt is delivering now. Qt delivers a click from inside the menu it came
+// through, and from the menus above it: while it does, the Qt objects of items that a handler
+// frees (the menu of a parent it removes, say) wait for the next turn of the event loop.
+int clicksInDelivery = 0;
+
+void discard(QObject *object) {
+    if (clicksInDelivery > 0)
+        object->deleteLater();
+    else
+        delete object;
+}
+
 constexpr std::uint16_t kShift = 0x2000;
 constexpr std::uint16_t kCtrl = 0x4000;
 constexpr std::uint16_t kAlt = 0x8000;
@@ -116,7 +128,9 @@ TMenuItem::TMenuItem(Component *owner) : Component(owner), action_(new QAction) 
     // so the action's state is put back before the handler runs.
     connect(action_, &QAction::triggered, action_, [this] {
         restoreChecks();
+        ++clicksInDelivery;
         Click();
+        --clicksInDelivery;
     });
 }
 
@@ -132,10 +146,13 @@ TMenuItem::~TMenuItem() {
         if (it != dirtyItems.end())
             dirtyItems.erase(it);
     }
-    delete subMenu_;
-    delete action_;
+    // The action may be the one being triggered, whose signal still runs to this item.
+    QObject::disconnect(action_, &QAction::triggered, action_, nullptr);
+    if (subMenu_)
+        discard(subMenu_);
+    discard(action_);
     for (auto &[index, group] : radioGroups_)
-        delete group;
+        discard(group);
 }
 
 void TMenuItem::SetName(const std::string &name) {
@@ -262,8 +279,9 @@ TMenu *TMenuItem::Menu() const {
 void TMenuItem::Click() {
     if (IsLine() || !enabled_)
         return;
-    if (OnClick)
-        OnClick(this);
+    // A copy: the handler may free this item, and its OnClick with it.
+    if (const auto handler = OnClick)
+        handler(this);
 }
 
 void TMenuItem::updateAction() {

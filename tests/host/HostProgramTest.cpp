@@ -262,6 +262,43 @@ TEST_P(HostProgramFailureTest, ExitsWithOneAfterRunningTheRest) {
 INSTANTIATE_TEST_SUITE_P(Host, HostProgramFailureTest, ::testing::ValuesIn(kScriptFailures),
                          [](const auto &info) { return std::string(info.param.label); });
 
+struct MenuTakenAway {
+    const char *label;
+    QStringList arguments;
+    const char *gone; // the line of the menu tree that is gone, up to the caption
+};
+
+void PrintTo(const MenuTakenAway &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class HostProgramMenuTakenAway : public ::testing::TestWithParam<MenuTakenAway> {};
+
+// The click comes through the menus as a mouse's does; the menus that deliver it must outlive
+// what its handler takes away.
+TEST_P(HostProgramMenuTakenAway, ByTheClickThatCameThroughIt) {
+    const HostRun run =
+        runHeadless(GetParam().arguments + QStringList{"--print-menus", "--click", "mnuHelpAbout"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "menu\n  mnuFile ")) << run.out;
+    EXPECT_FALSE(contains(run.out, GetParam().gone)) << run.out;
+    EXPECT_TRUE(contains(run.out, "Add-in interface version")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, HostProgramMenuTakenAway,
+    ::testing::Values(
+        MenuTakenAway{"itsParent",
+                      {"--load", testAddin("hostile"), "--click", "mnuToolsHostileRemoveParent"},
+                      "    mnuToolsHostile \"Hostile\""},
+        MenuTakenAway{"theHostsToolsMenu",
+                      {"--load", testAddin("hostile"), "--click", "mnuToolsHostileRemoveTools"},
+                      "  mnuTools \"&Tools\""},
+        MenuTakenAway{"theAddinsMenuByAnExitProcedureWhileUnloadingFromIt",
+                      {"--load", testAddin("hostileexit"), "--click", "mnuAddinsUnloadhostileexit"},
+                      "  mnuAddins \"&Add-ins\""}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST(HostProgramTest, LoadsTheAddinDirectory) {
     // Without options: the default directory, where this build puts the example add-ins.
     // With Free Pascal the build puts the wizard-written Pascal add-in beside them.
