@@ -5,6 +5,7 @@
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
 #include "addin/PascalAddin.h"
+#include "addin/Pictures.h"
 #include "controls/HalvexButton.h"
 #include "platform/ImageList.h"
 #include "platform/Menus.h"
@@ -252,23 +253,12 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
     }
 }
 
-std::int32_t THToolServicesMain::addImage(THalvexImage *image, std::size_t headerSize) {
-    // Only a picture made by the SDK's functions is taken over: its pixels follow its header.
-    const bool wellFormed = image && image->Width > 0 && image->Height > 0 &&
-                            image->Width <= kHalvexMaxImageSide &&
-                            image->Height <= kHalvexMaxImageSide &&
-                            reinterpret_cast<unsigned char *>(image->Pixels) ==
-                                reinterpret_cast<unsigned char *>(image) + headerSize;
-    if (!wellFormed)
+std::int32_t THToolServicesMain::addImage(THalvexImage *image, const char *operation) {
+    if (!image)
         return -1;
-    std::int32_t index = -1;
-    if (halvex::ImageList *list = Manager->ImageList()) {
-        const QImage picture(reinterpret_cast<const uchar *>(image->Pixels), image->Width,
-                             image->Height, image->Width * 4, QImage::Format_ARGB32);
-        index = list->Add(picture.copy());
-    }
-    std::free(image);
-    return index;
+    const QImage picture = TakePicture(image, operation);
+    halvex::ImageList *list = Manager->ImageList();
+    return list ? list->Add(picture) : -1;
 }
 
 QImage THToolServicesMain::imageAt(std::int32_t index) {
@@ -281,41 +271,25 @@ QImage THToolServicesMain::imageAt(std::int32_t index) {
     return list->GetBitmap(index).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-namespace {
-
-template <class Handle> Handle *copyOut(const QImage &image, Handle *(*create)(int32_t, int32_t)) {
-    if (image.isNull())
-        return nullptr;
-    Handle *handle = create(image.width(), image.height());
-    if (!handle)
-        return nullptr;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(handle->Pixels + static_cast<std::size_t>(y) * image.width(),
-                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-    return handle;
-}
-
-} // namespace
-
 std::int32_t THToolServicesMain::AddBitmap(HBitmap Bitmap) {
-    return guarded("AddBitmap", [&] { return addImage(Bitmap, sizeof(THalvexBitmap)); });
+    return guarded("AddBitmap", [&] { return addImage(Bitmap, "AddBitmap"); });
 }
 
 void THToolServicesMain::GetBitmap(std::int32_t Index, HBitmap &Bitmap) {
     guarded("GetBitmap", [&] {
         Bitmap = nullptr;
-        Bitmap = copyOut<THalvexBitmap>(imageAt(Index), HalvexCreateBitmap);
+        Bitmap = static_cast<HBitmap>(NewPicture(imageAt(Index)));
     });
 }
 
 std::int32_t THToolServicesMain::AddIcon(HIcon Icon) {
-    return guarded("AddIcon", [&] { return addImage(Icon, sizeof(THalvexIcon)); });
+    return guarded("AddIcon", [&] { return addImage(Icon, "AddIcon"); });
 }
 
 void THToolServicesMain::GetIcon(std::int32_t Index, HIcon &Icon) {
     guarded("GetIcon", [&] {
         Icon = nullptr;
-        Icon = copyOut<THalvexIcon>(imageAt(Index), HalvexCreateIcon);
+        Icon = static_cast<HIcon>(NewPicture(imageAt(Index)));
     });
 }
 

@@ -57,7 +57,7 @@ private:
     friend class THInterfaceMain<THToolServicesMain, THToolServices>;
     ~THToolServicesMain() = default;
 
-    std::int32_t addImage(THalvexImage *image, std::size_t headerSize);
+    std::int32_t addImage(THalvexImage *image, const char *operation);
     QImage imageAt(std::int32_t index);
 
     // The button whose click is being handled, so that removing it from its own handler defers

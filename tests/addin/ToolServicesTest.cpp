@@ -1,5 +1,6 @@
 // The tool services, called from inside a real add-in.
 #include "AddinFixture.h"
+#include "addin/Pictures.h"
 #include "support/TestApplication.h"
 
 #include <QAbstractButton>
@@ -284,6 +285,66 @@ TEST_F(ToolServicesTest, PicturesGoIntoTheImageListAndComeOutAsNewHandles) {
     EXPECT_EQ(probe.AddBitmap(0, 16, 0), -1); // no picture at all
     EXPECT_EQ(probe.GetImageCount(), 5);
 }
+
+struct ForgeryCase {
+    const char *label;
+    TProbeForgery forgery;
+    const char *message; // for AddBitmap; AddIcon says the same with its own name
+};
+
+void PrintTo(const ForgeryCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ForgedPictures : public AddinTest, public ::testing::WithParamInterface<ForgeryCase> {};
+
+TEST_P(ForgedPictures, AreRefusedWithAnErrorAndNothingIsReadPastThemOrFreedTwice) {
+    const TProbe &probe = load("probe");
+    const ForgeryCase &c = GetParam();
+    for (const bool icon : {false, true}) {
+        const std::int32_t before = probe.GetImageCount();
+        const std::size_t pictures = LivePictures();
+        std::string message = c.message;
+        if (icon)
+            message.replace(0, 9, "AddIcon");
+        EXPECT_EQ(probe.AddForged(c.forgery, icon), message) << (icon ? "AddIcon" : "AddBitmap");
+        // Only the first handing over of the picture handed twice went in.
+        EXPECT_EQ(probe.GetImageCount(), before + (c.forgery == pfHandedTwice ? 1 : 0));
+        // A refused picture that the SDK made is freed all the same, as the SDK promises.
+        EXPECT_EQ(LivePictures(), pictures);
+    }
+}
+
+TEST_F(ToolServicesTest, EveryPictureHandedOverIsFreedWhateverBecomesOfIt) {
+    const TProbe &probe = load("probe");
+    const std::size_t pictures = LivePictures();
+    EXPECT_EQ(probe.AddBitmap(1024, 1024, 0xFF00FF00), 0);
+    EXPECT_EQ(probe.GetBitmap(0).Width, 16); // read and freed by the add-in
+    delete form->Images;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(probe.AddBitmap(1024, 1024, 0xFF00FF00), -1); // no image list: nowhere to go
+        EXPECT_EQ(probe.AddIcon(1024, 1024, 0xFF00FF00), -1);
+    }
+    EXPECT_EQ(LivePictures(), pictures);
+}
+
+const char kNotMadeBySdk[] =
+    "AddBitmap: the picture was not made by HalvexCreateBitmap or HalvexCreateIcon, or it was "
+    "handed over before; it is refused";
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolServices, ForgedPictures,
+    ::testing::Values(
+        ForgeryCase{"claimsMoreThanItHas", pfClaimsMore,
+                    "AddBitmap: the picture says it is 4096 x 4096, but it was made 1 x 1; it is "
+                    "refused"},
+        ForgeryCase{"pixelsMovedAway", pfPixelsElsewhere,
+                    "AddBitmap: the picture's pixels are not where HalvexCreateBitmap put them; "
+                    "it is refused"},
+        ForgeryCase{"inStaticMemory", pfStatic, kNotMadeBySdk},
+        ForgeryCase{"madeByHand", pfHandMade, kNotMadeBySdk},
+        ForgeryCase{"handedOverTwice", pfHandedTwice, kNotMadeBySdk}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 class Clicks : public AddinTest {
 protected:

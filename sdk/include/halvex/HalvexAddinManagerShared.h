@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <new>
 #include <string>
 #include <string_view>
@@ -151,6 +152,9 @@ HalvexButtonClick(typename halvex_sdk_detail::MemberOf<decltype(Method)>::Type *
 // A picture of Width x Height pixels, row by row from the top, each pixel 0xAARRGGBB (alpha not
 // premultiplied; alpha 0 is transparent). Made only by HalvexCreateBitmap / HalvexCreateIcon:
 // one block of memory whose Pixels follow the header, freed by the matching free function.
+// Inside a host the block comes from the host (HalvexHostCreateImage below), which knows it by
+// its address and its size: AddBitmap and AddIcon refuse anything else, and a picture whose
+// header was changed since, with an error.
 struct THalvexImage {
     std::int32_t Width;
     std::int32_t Height;
@@ -166,10 +170,24 @@ typedef THalvexIcon *HIcon;
 // The largest side a picture may have.
 inline constexpr std::int32_t kHalvexMaxImageSide = 4096;
 
+// What a host exports to make and free pictures; an add-in finds them among the process's
+// symbols, so that it needs to link nothing of the host.
+inline constexpr char kHalvexHostCreateImage[] = "HalvexHostCreateImage";
+inline constexpr char kHalvexHostFreeImage[] = "HalvexHostFreeImage";
+typedef THalvexImage *(*THalvexHostCreateImage)(std::int32_t width, std::int32_t height);
+typedef void (*THalvexHostFreeImage)(THalvexImage *image);
+
 namespace halvex_sdk_detail {
+template <class Function> Function HostFunction(const char *name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
 template <class Image> Image *CreateImage(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0 || width > kHalvexMaxImageSide || height > kHalvexMaxImageSide)
         return nullptr;
+    if (const auto create = HostFunction<THalvexHostCreateImage>(kHalvexHostCreateImage))
+        return static_cast<Image *>(create(width, height));
+    // Outside a host (an add-in's own tests), the same block from the C allocator.
     const std::size_t bytes =
         sizeof(Image) + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     void *memory = std::calloc(1, bytes);
@@ -182,6 +200,15 @@ template <class Image> Image *CreateImage(std::int32_t width, std::int32_t heigh
         reinterpret_cast<std::uint32_t *>(static_cast<unsigned char *>(memory) + sizeof(Image));
     return result;
 }
+
+inline void FreeImage(THalvexImage *image) {
+    if (!image)
+        return;
+    if (const auto free = HostFunction<THalvexHostFreeImage>(kHalvexHostFreeImage))
+        free(image);
+    else
+        std::free(image);
+}
 } // namespace halvex_sdk_detail
 
 // A new, fully transparent picture; null when a side is not within 1 to kHalvexMaxImageSide.
@@ -192,13 +219,12 @@ inline HBitmap HalvexCreateBitmap(std::int32_t width, std::int32_t height) {
 inline HIcon HalvexCreateIcon(std::int32_t width, std::int32_t height) {
     return halvex_sdk_detail::CreateImage<THalvexIcon>(width, height);
 }
-// Free a picture; null does nothing. The C allocator is shared by every module of a process, so
-// a picture made by one side may be freed by the other.
+// Free a picture; null does nothing. A picture made by one side may be freed by the other.
 inline void HalvexFreeBitmap(HBitmap bitmap) {
-    std::free(bitmap);
+    halvex_sdk_detail::FreeImage(bitmap);
 }
 inline void HalvexFreeIcon(HIcon icon) {
-    std::free(icon);
+    halvex_sdk_detail::FreeImage(icon);
 }
 
 // A named picture that an add-in carries for THButtonItem::LoadGlyph: the bytes of a PNG (or
@@ -316,7 +342,10 @@ public:
     // the host does not know; never raises.
     virtual bool RemoveButton(THButtonItem *Item) = 0;
     // Adds a picture to the host's image list and returns its index, -1 when the host has no
-    // image list. The host takes the handle over and frees it in every case.
+    // image list (or for null). The host takes a picture made by HalvexCreateBitmap over and frees
+    // it in every case, also when it raises because the picture's header was changed since. It
+    // raises too for a picture it does not know (not made by the SDK, or handed over before),
+    // which it leaves alone.
     virtual std::int32_t AddBitmap(HBitmap Bitmap) = 0;
     // A new picture of image Index at the image list's size, which the caller frees; null when
     // the host has no image list. An Index out of range raises.

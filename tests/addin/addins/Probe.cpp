@@ -3,6 +3,8 @@
 // the probe table, through which the tests make calls from inside the add-in.
 #include "Probe.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <halvex/HalvexAddinManagerShared.h>
 #include <stdexcept>
 #include <string>
@@ -158,6 +160,60 @@ Handle *solid(Handle *(*create)(std::int32_t, std::int32_t), std::int32_t width,
     return picture;
 }
 
+struct TStaticPicture {
+    THalvexBitmap Header;
+    std::uint32_t Pixels[4];
+};
+TStaticPicture staticPicture;
+
+std::int32_t addTo(THalvexImage *image, bool icon) {
+    return icon ? services->AddIcon(static_cast<HIcon>(image))
+                : services->AddBitmap(static_cast<HBitmap>(image));
+}
+
+std::string addForged(TProbeForgery forgery, bool icon) {
+    THalvexImage *image = nullptr;
+    switch (forgery) {
+    case pfClaimsMore:
+        image = HalvexCreateBitmap(1, 1);
+        image->Width = image->Height = kHalvexMaxImageSide;
+        break;
+    case pfPixelsElsewhere:
+        image = HalvexCreateBitmap(2, 2);
+        image->Pixels = staticPicture.Pixels;
+        break;
+    case pfStatic:
+        image = &staticPicture.Header;
+        image->Width = image->Height = 2;
+        image->Pixels = staticPicture.Pixels;
+        break;
+    case pfHandMade: {
+        void *memory = std::calloc(1, sizeof(THalvexBitmap) + 16);
+        image = static_cast<THalvexImage *>(memory);
+        image->Width = image->Height = 2;
+        image->Pixels =
+            reinterpret_cast<std::uint32_t *>(static_cast<char *>(memory) + sizeof(THalvexBitmap));
+        break;
+    }
+    case pfHandedTwice:
+        image = HalvexCreateBitmap(16, 16);
+        addTo(image, icon);
+        break;
+    }
+    try {
+        // Not std::to_string: its table of digits is a unique symbol, which would keep the
+        // library mapped.
+        char result[32];
+        std::snprintf(result, sizeof result, "returned %d", addTo(image, icon));
+        return result;
+    } catch (const EHalvexAddinManagerException &e) {
+        // A picture not made by the SDK stays the add-in's own.
+        if (forgery == pfHandMade)
+            std::free(image);
+        return e.what();
+    }
+}
+
 // --- Entry and exit ---------------------------------------------------------------------------
 
 #if PROBE_INSERTS
@@ -282,6 +338,7 @@ static TProbe MakeTable() {
             HalvexFreeIcon);
     };
     p.GetImageCount = [] { return services->GetImageCount(); };
+    p.AddForged = addForged;
 
     p.MenuGetCount = [](THMenuItem *i) { return i->GetCount(); };
     p.MenuGetItem = [](THMenuItem *i, std::int32_t index) { return i->GetItem(index); };

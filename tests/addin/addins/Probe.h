@@ -24,6 +24,15 @@ struct TProbeJournal {
     void *Self;
 };
 
+// Pictures that AddBitmap / AddIcon must not take as they are.
+enum TProbeForgery : int {
+    pfClaimsMore,      // made 1 x 1 by the SDK, its header then says 4096 x 4096
+    pfPixelsElsewhere, // made by the SDK, its Pixels then moved
+    pfStatic,          // a picture in static memory, laid out as the SDK lays one out
+    pfHandMade,        // a block from malloc, laid out as the SDK lays one out
+    pfHandedTwice,     // made by the SDK and handed over twice
+};
+
 // A picture as the probe read it back from the host.
 struct TProbePicture {
     bool Got;
@@ -67,6 +76,9 @@ struct TProbe {
     TProbePicture (*GetBitmap)(std::int32_t index);
     TProbePicture (*GetIcon)(std::int32_t index);
     std::int32_t (*GetImageCount)();
+    // AddBitmap (or AddIcon) of a forged picture; the message of the exception it raised, caught
+    // in the add-in by its type, or "returned N".
+    std::string (*AddForged)(TProbeForgery forgery, bool icon);
 
     // THMenuItem
     std::int32_t (*MenuGetCount)(THMenuItem *item);
