@@ -2,6 +2,9 @@
 
 #include "addin/AddinRegistry.h"
 #include "addin/ToolServices.h"
+#include "platform/ModalServices.h"
+
+#include <QGuiApplication>
 
 namespace halvex {
 
@@ -15,6 +18,20 @@ void THMenuItemMain::Bury() {
     IndexedName.clear();
     IndexedName.shrink_to_fit();
     Services->Manager->Registry().bury(this, &Destroy);
+}
+
+void THMenuItemMain::warnShortCutInUse(std::uint16_t shortCut, const TMenuItem &user) {
+    const TAddinRecord *addin = Services->Manager->Registry().current();
+    const QKeySequence keys = TMenuItem::ShortCutToKeySequence(shortCut);
+    const std::string text = (addin ? "Add-in \"" + addin->Name + "\"" : std::string("An add-in")) +
+                             " asked for the shortcut " +
+                             keys.toString(QKeySequence::PortableText).toStdString() +
+                             " for its menu item " + MenuItem->Name() + ", but the menu item " +
+                             user.Name() + " has it already; the item keeps no shortcut.";
+    QWidget *window = Services->Manager->OwnerWindow();
+    Services->Manager->Services().messageBox(window, QString::fromStdString(text),
+                                             QGuiApplication::applicationDisplayName(),
+                                             mb::ICONEXCLAMATION | mb::OK);
 }
 
 void THMenuItemMain::SystemObjectError() {
@@ -64,7 +81,16 @@ bool THMenuItemMain::SetShortCut(std::int32_t Value) {
         SystemObjectError();
         if (!MenuItem)
             return false;
-        MenuItem->SetShortCut(static_cast<std::uint16_t>(Value & 0xFFFF));
+        const auto shortCut = static_cast<std::uint16_t>(Value & 0xFFFF);
+        // Qt gives a key that two items have to neither of them: the host's own Save would
+        // stop answering Ctrl+S without a word.
+        const TMenu *menu = MenuItem->Menu();
+        if (const TMenuItem *user = menu ? menu->ShortCutUser(shortCut, MenuItem) : nullptr) {
+            MenuItem->SetShortCut(0);
+            warnShortCutInUse(shortCut, *user);
+            return false;
+        }
+        MenuItem->SetShortCut(shortCut);
         return MenuItem->ShortCut() == Value;
     });
 }

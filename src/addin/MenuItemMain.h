@@ -71,6 +71,8 @@ private:
 
     // Raises "Can Not Modify a System Object" through the tool services for a host item.
     void SystemObjectError();
+    // Tells the user that the add-in asked for a shortcut another item has.
+    void warnShortCutInUse(std::uint16_t shortCut, const TMenuItem &user);
 };
 
 } // namespace halvex

@@ -111,6 +111,12 @@ int qtKeyOf(std::uint8_t code) {
     }
 }
 
+// The Qt key a shortcut stands for; 0 for none.
+int keyOf(std::uint16_t shortCut) {
+    const QKeySequence keys = TMenuItem::ShortCutToKeySequence(shortCut);
+    return keys.isEmpty() ? 0 : keys[0].toCombined();
+}
+
 void scheduleSync() {
     if (syncScheduled || !QCoreApplication::instance())
         return;
@@ -169,8 +175,31 @@ void TMenuItem::SetCaption(const QString &caption) {
 }
 
 void TMenuItem::SetShortCut(std::uint16_t shortCut) {
+    TMenu *menu = Menu();
+    if (menu)
+        indexShortCuts(menu, false);
     shortCut_ = shortCut;
+    if (menu)
+        indexShortCuts(menu, true);
     updateAction();
+}
+
+void TMenuItem::indexShortCuts(TMenu *menu, bool enter) {
+    if (const int key = keyOf(shortCut_)) {
+        if (enter) {
+            menu->shortCuts_.emplace(key, this);
+        } else {
+            auto [first, last] = menu->shortCuts_.equal_range(key);
+            for (auto it = first; it != last; ++it) {
+                if (it->second == this) {
+                    menu->shortCuts_.erase(it);
+                    break;
+                }
+            }
+        }
+    }
+    for (TMenuItem *item : subItems())
+        item->indexShortCuts(menu, enter);
 }
 
 void TMenuItem::SetVisible(bool visible) {
@@ -254,6 +283,8 @@ void TMenuItem::Insert(int index, TMenuItem *item) {
         items_ = std::make_unique<std::deque<TMenuItem *>>();
     items_->insert(items_->begin() + index, item);
     item->parent_ = this;
+    if (TMenu *menu = Menu())
+        item->indexShortCuts(menu, true);
     item->updateAction();
     markDirty();
 }
@@ -262,6 +293,8 @@ void TMenuItem::Remove(TMenuItem *item) {
     const int index = IndexOf(item);
     if (index < 0)
         throw EMenuError("Sub-menu is not in menu");
+    if (TMenu *menu = Menu())
+        item->indexShortCuts(menu, false);
     items_->erase(items_->begin() + index);
     item->parent_ = nullptr;
     if (!item->IsDestroying())
@@ -455,6 +488,18 @@ void TMenu::SetImages(halvex::ImageList *images) {
     if (imagesComponent_)
         FreeNotification(imagesComponent_);
     items_->updateIcon();
+}
+
+TMenuItem *TMenu::ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) const {
+    const int key = keyOf(shortCut);
+    if (key == 0)
+        return nullptr;
+    auto [first, last] = shortCuts_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if (it->second != except)
+            return it->second;
+    }
+    return nullptr;
 }
 
 void TMenu::Notification(Component *component, Operation operation) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -112,6 +113,8 @@ private:
 
     void updateAction();
     void updateIcon();
+    // Enters the shortcuts of this item and its sub-items into the menu's index, or takes them out.
+    void indexShortCuts(TMenu *menu, bool enter);
     void markDirty();
     void syncActions();
     void uncheckRadioSiblings();
@@ -161,7 +164,16 @@ public:
 
     void Notification(Component *component, Operation operation) override;
 
+    // An item of the tree other than `except` whose shortcut is the same key for Qt (the numeric
+    // keypad's minus and the other minus are one key), or null. Qt disables both items of such a
+    // pair.
+    TMenuItem *ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) const;
+
 private:
+    friend class TMenuItem;
+
+    // The items of the tree with a shortcut, by the Qt key it stands for.
+    std::unordered_multimap<int, TMenuItem *> shortCuts_;
     std::unique_ptr<TMenuItem> items_;
     QPointer<QMenuBar> menuBar_;
     halvex::ImageList *images_ = nullptr;

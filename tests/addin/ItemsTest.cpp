@@ -2,7 +2,9 @@
 #include "AddinFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <ostream>
 
 using namespace halvex;
@@ -145,6 +147,43 @@ TEST_F(ItemsTest, ValuesOutOfRangeAreStoredCutAndReportedFalse) {
     EXPECT_EQ(probe.MenuGetGroupIndex(item), 0);
     EXPECT_FALSE(probe.MenuSetShortCut(item, -1));
     EXPECT_EQ(probe.MenuGetShortCut(item), 0xFFFF);
+}
+
+TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
+    form->mnuSave->SetShortCut(scCtrl | 'S');
+    form->mnuSave->OnClick = [&](TMenuItem *) { journal.lines.push_back("host saves"); };
+    const TProbe &probe = load("probe");
+    const TProbe &tidy = load("tidy");
+    THMenuItem *tools = probe.FindMenu("mnuTools");
+    THMenuItem *save = probe.InsertMenu(0, tools, "Save Too", phLog);
+    THMenuItem *keyed = probe.InsertMenu(0, tools, "Keyed", phLog);
+    THMenuItem *other = tidy.InsertMenu(0, tools, "Other", phLog);
+    EXPECT_TRUE(probe.MenuSetShortCut(keyed, HalvexShortCut(vkF1 + 11, scCtrl | scShift)));
+
+    modal.pushMessageBoxResult(halvex::id::OK);
+    modal.pushMessageBoxResult(halvex::id::OK);
+    asAddin("probe",
+            [&] { EXPECT_FALSE(probe.MenuSetShortCut(save, HalvexShortCut('S', scCtrl))); });
+    // The numeric keypad's minus is the same key to Qt as the other one.
+    EXPECT_TRUE(probe.MenuSetShortCut(keyed, vkSubtract));
+    asAddin("tidy", [&] { EXPECT_FALSE(tidy.MenuSetShortCut(other, 0xBD)); });
+    EXPECT_EQ(probe.MenuGetShortCut(save), 0);
+    EXPECT_EQ(tidy.MenuGetShortCut(other), 0);
+    EXPECT_EQ(messageBoxes(),
+              (std::vector<std::string>{
+                  "Halvex Host|48|Add-in \"probe\" asked for the shortcut Ctrl+S for its menu item "
+                  "mnuToolsSaveToo, but the menu item mnuSave has it already; the item keeps no "
+                  "shortcut.",
+                  "Halvex Host|48|Add-in \"tidy\" asked for the shortcut - for its menu item "
+                  "mnuToolsOther, but the menu item mnuToolsKeyed has it already; the item keeps "
+                  "no shortcut."}));
+
+    // The host's Save still answers its keys.
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    TMenuItem::SyncAll();
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(journal.has("host saves"));
 }
 
 TEST_F(ItemsTest, GetItemGivesTheWrappersOfSubItems) {
