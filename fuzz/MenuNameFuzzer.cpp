@@ -1,13 +1,12 @@
 // The component name the tool services give an inserted menu item, on any caption under any
 // parent a host can have (no parent, or one whose name was accepted): none of the removed
-// characters is left in it, it keeps the order of what it keeps, the same caption and parent
-// give the same name (a separator's only differ in the counter, which goes up by one), and a
-// UTF-8 caption gives a UTF-8 name.
+// characters and nothing outside ASCII is left in it, it keeps the order of what it keeps, and
+// the same caption and parent give the same name (a separator's only differ in the counter,
+// which goes up by one).
 //   flags (1 byte: bit 0 a parent), the parent's name, the caption; texts as in
 //   FuzzDescription.h (a 2-byte length and the bytes).
 #include "FuzzDescription.h"
 #include "addin/ToolServices.h"
-#include "generator/Utf8.h"
 #include "platform/Component.h"
 #include "platform/Menus.h"
 
@@ -32,7 +31,6 @@ void require(bool condition, const char *what) {
 }
 
 constexpr std::string_view kRemoved = " .'\"-<,>@;:]}[{#~=+_)(*&^%$!\\|";
-constexpr std::string_view kPoundSign = "\xC2\xA3";
 
 bool isSubsequence(std::string_view part, std::string_view whole) {
     std::size_t at = 0;
@@ -78,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::string name = THToolServicesMain::MakeMenuName(caption, parent.get());
-    for (const char c : name)
+    for (const char c : name) {
         require(kRemoved.find(c) == std::string_view::npos, "no removed character remains");
-    require(name.find(kPoundSign) == std::string::npos, "no pound sign remains");
+        require(static_cast<unsigned char>(c) < 0x80, "nothing outside ASCII remains");
+    }
 
     const std::string prefix = parent ? parent->Name() : std::string("mnu");
     const std::string again = THToolServicesMain::MakeMenuName(caption, parent.get());
@@ -94,7 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(name == again, "the same caption and parent give the same name");
         require(isSubsequence(name, prefix + caption), "the name keeps the order of its text");
     }
-    if (halvex::isValidUtf8(caption) && halvex::isValidUtf8(prefix))
-        require(halvex::isValidUtf8(name), "a UTF-8 caption gives a UTF-8 name");
     return 0;
 }

@@ -208,6 +208,20 @@ THMenuItemMain *AddinRegistry::findMenu(const std::string &name) const {
     return nullptr;
 }
 
+std::string AddinRegistry::uniqueMenuName(const std::string &name) {
+    // What FindMenu can be asked for: an HString's 255 bytes.
+    constexpr std::size_t kLongest = 255;
+    if (name.size() <= kLongest && !findMenu(name))
+        return name;
+    const std::string base = name.substr(0, std::min(name.size(), kLongest - 11));
+    unsigned &next = nextSuffix_.try_emplace(lowerCase(base), 2).first->second;
+    for (;;) {
+        std::string candidate = base + "_" + std::to_string(next++);
+        if (!findMenu(candidate))
+            return candidate;
+    }
+}
+
 void AddinRegistry::addButton(THButtonMain *wrapper) {
     buttons_.insert(addressKey(wrapper));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace halvex {
@@ -107,6 +108,10 @@ public:
     bool retireMenu(THMenuItemMain *wrapper);
     // The first live wrapper whose item has that name (letter case ignored).
     THMenuItemMain *findMenu(const std::string &name) const;
+    // `name` itself when no live wrapper's item has it and it fits an HString; else the name (cut
+    // to leave room) with "_2", "_3", ... until it is free. The Part's names never hold an
+    // underscore of their own (captions lose theirs), so these cannot meet a later one.
+    std::string uniqueMenuName(const std::string &name);
     void addButton(THButtonMain *wrapper);
     THButtonMain *knownButton(const THInterface *item) const;
     THButtonMain *buttonOf(const THalvexButton *button) const;
@@ -158,6 +163,8 @@ private:
     FlatSet menus_;
     FlatMap<NameChain> names_;
     FlatSet buttons_;
+    // Per lower-case base of a name made unique, the number to try next.
+    std::unordered_map<std::string, unsigned> nextSuffix_;
 
     struct Grave {
         THInterface *object;

@@ -25,10 +25,9 @@ namespace {
 // separators inserted in one run get the same name.
 std::int32_t separatorCount = 0;
 
-// The characters taken out of menu names. The pound sign is the one character outside ASCII;
-// text is UTF-8 here, so it is taken out as its two-byte sequence.
+// The characters taken out of menu names; with them go all characters outside ASCII (the pound
+// sign among them), which a component name cannot hold.
 constexpr std::string_view kRemovedCharacters = " .'\"-<,>@;:]}[{#~=+_)(*&^%$!\\|";
-constexpr std::string_view kPoundSign = "\xC2\xA3";
 
 QString applicationTitle() {
     return QGuiApplication::applicationDisplayName();
@@ -64,14 +63,12 @@ std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const T
     if (text == "-")
         text = "SepBar" + std::to_string(++separatorCount);
     std::string name = (Parent ? Parent->Name() : std::string("mnu")) + text;
-    // The ASCII characters go first: in a caption that is not UTF-8, one of them may stand
-    // between the two bytes of a pound sign and join them once it is gone.
-    name.erase(
-        std::remove_if(name.begin(), name.end(),
-                       [](char c) { return kRemovedCharacters.find(c) != std::string_view::npos; }),
-        name.end());
-    for (size_t at = name.find(kPoundSign); at != std::string::npos; at = name.find(kPoundSign))
-        name.erase(at, kPoundSign.size());
+    name.erase(std::remove_if(name.begin(), name.end(),
+                              [](char c) {
+                                  return static_cast<unsigned char>(c) >= 0x80 ||
+                                         kRemovedCharacters.find(c) != std::string_view::npos;
+                              }),
+               name.end());
     return name;
 }
 
@@ -92,8 +89,11 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
             return nullptr;
 
         auto item = std::make_unique<TMenuItem>();
+        std::string name = MakeMenuName(HStringToString(Caption), parent ? target : nullptr);
+        if (Component::IsValidIdentifier(name))
+            name = Manager->Registry().uniqueMenuName(name);
         try {
-            item->SetName(MakeMenuName(HStringToString(Caption), parent ? target : nullptr));
+            item->SetName(name);
         } catch (const EComponentError &error) {
             QWidget *window = Manager->OwnerWindow();
             Manager->Services().messageBox(window ? window : QApplication::activeWindow(),

@@ -46,7 +46,8 @@ public:
 
     // The component name of an inserted item: "mnu" or the parent's name, then the caption
     // ("SepBar" and the process-wide separator number for "-"), without the punctuation that
-    // menu captions carry.
+    // menu captions carry and without the characters outside ASCII. InsertMenu makes it unique
+    // (AddinRegistry::uniqueMenuName).
     static std::string MakeMenuName(const std::string &Caption, const TMenuItem *Parent);
 
     void CheckThread(const char *operation) const;

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QString>
 #include <QTest>
 #include <ostream>
+#include <set>
 
 using namespace halvex;
 using namespace addintest;
@@ -76,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"underAParent", "Run", "mnuTools", "mnuToolsRun"},
                       NameCase{"everyRemovedCharacter",
                                "a .'\"-<,>@;:]}[{#~=+_)(*&^%$\xC2\xA3!\\|b", nullptr, "mnuab"},
-                      NameCase{"lettersOutsideAsciiStay", "Caf\xC3\xA9", nullptr, "mnuCaf\xC3\xA9"},
+                      // A component name holds ASCII letters only: the others go, whole.
+                      NameCase{"lettersOutsideAsciiGo", "Caf\xC3\xA9", nullptr, "mnuCaf"},
+                      NameCase{"umlautFirst",
+                               "\xC3\x9C"
+                               "ber",
+                               "mnuTools", "mnuToolsber"},
+                      NameCase{"noAsciiAtAll", "\xE6\x97\xA5\xE6\x9C\xAC", nullptr, "mnu"},
                       NameCase{"otherPunctuationStays", "What/Why?", nullptr, "mnuWhat/Why?"},
                       NameCase{"emptyCaption", "", "mnuFile", "mnuFile"},
                       // Captions that are not UTF-8: an ASCII character between the two bytes
@@ -105,7 +113,7 @@ TEST_F(ToolServicesTest, SeparatorsAreNumberedOnAcrossTheProcess) {
 
 TEST_F(ToolServicesTest, ACaptionThatMakesNoIdentifierIsRefusedWithAMessage) {
     const TProbe &probe = load("probe");
-    for (const char *caption : {"Caf\xC3\xA9", "What/Why?", "Tab\there"}) {
+    for (const char *caption : {"What/Why?", "Tab\there"}) {
         modal.clearCalls();
         modal.pushMessageBoxResult(halvex::id::OK);
         EXPECT_EQ(probe.InsertMenu(0, nullptr, caption, phLog), nullptr) << caption;
@@ -118,6 +126,56 @@ TEST_F(ToolServicesTest, ACaptionThatMakesNoIdentifierIsRefusedWithAMessage) {
     EXPECT_EQ(manager->Registry().interfaces().size(), 9u);
 }
 
+TEST_F(ToolServicesTest, MenusInAnyLanguageGoInUnderNamesThatFindThem) {
+    const TProbe &probe = load("probe");
+    THMenuItem *tools = probe.FindMenu("mnuTools");
+    std::vector<THMenuItem *> items;
+    for (const char *caption :
+         {"Caf\xC3\xA9",
+          "\xC3\x9C"
+          "ber",
+          "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}) {
+        THMenuItem *item = probe.InsertMenu(99, tools, caption, phLog);
+        ASSERT_NE(item, nullptr) << caption;
+        EXPECT_EQ(probe.MenuGetCaption(item), caption);
+        items.push_back(item);
+    }
+    EXPECT_EQ(probe.MenuGetName(items[0]), "mnuToolsCaf");
+    EXPECT_EQ(probe.MenuGetName(items[1]), "mnuToolsber");
+    for (THMenuItem *item : items)
+        EXPECT_EQ(probe.FindMenu(probe.MenuGetName(item).c_str()), item);
+    EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(ToolServicesTest, EveryInsertedItemIsFoundUnderItsOwnName) {
+    const TProbe &probe = load("probe");
+    THMenuItem *tools = probe.FindMenu("mnuTools");
+    // Captions that leave nothing of their own, under the host's Tools menu and at the top, and
+    // the same caption twice.
+    std::vector<THMenuItem *> items;
+    for (THMenuItem *parent : {tools, static_cast<THMenuItem *>(nullptr)}) {
+        for (const char *caption : {"&&", "&", "", "   ", "--", "Run", "R&un"})
+            items.push_back(probe.InsertMenu(99, parent, caption, phLog));
+    }
+    // A thousand levels deep: the names outgrow what an HString holds.
+    THMenuItem *parent = tools;
+    for (int depth = 0; depth < 1000; ++depth) {
+        parent = probe.InsertMenu(0, parent, "Level", phLog);
+        items.push_back(parent);
+    }
+    EXPECT_EQ(probe.FindMenu("mnuTools"), tools);
+    EXPECT_EQ(probe.MenuGetName(items[5]), "mnuToolsRun"); // a name free and whole stays
+    std::set<std::string> names;
+    for (THMenuItem *item : items) {
+        ASSERT_NE(item, nullptr);
+        const std::string name = probe.MenuGetName(item);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_TRUE(names.insert(QString::fromStdString(name).toLower().toStdString()).second)
+            << name;
+        EXPECT_EQ(probe.FindMenu(name.c_str()), item) << name;
+    }
+}
+
 TEST_F(ToolServicesTest, FindMenuGivesTheFirstWrapperOfANameInAnyCase) {
     const TProbe &probe = load("probe");
     EXPECT_EQ(probe.FindMenu("MNUTOOLS"), wrapperOf(form->mnuTools));
@@ -125,10 +183,11 @@ TEST_F(ToolServicesTest, FindMenuGivesTheFirstWrapperOfANameInAnyCase) {
     THMenuItem *run = probe.InsertMenu(0, tools, "Run", phNone);
     THMenuItem *again = probe.InsertMenu(0, tools, "R&un", phNone);
     EXPECT_EQ(probe.FindMenu("MNUTOOLSRUN"), run);
+    EXPECT_EQ(probe.FindMenu("mnutoolsrun_2"), again);
     EXPECT_TRUE(probe.RemoveMenu(run));
-    EXPECT_EQ(probe.FindMenu("mnutoolsrun"), again);
-    EXPECT_TRUE(probe.RemoveMenu(again));
     EXPECT_EQ(probe.FindMenu("mnuToolsRun"), nullptr);
+    EXPECT_TRUE(probe.RemoveMenu(again));
+    EXPECT_EQ(probe.FindMenu("mnuToolsRun_2"), nullptr);
     EXPECT_EQ(probe.FindMenu(""), nullptr);
 
     // A host item renamed after loading is found under its new name, and before an inserted

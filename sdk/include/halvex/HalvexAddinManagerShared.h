@@ -312,9 +312,11 @@ class THToolServices : public THInterface {
 public:
     // A new menu item under Parent (null: the top level of the host's menu) at Position (below 0
     // means 0, past the end means last), captioned Caption ("-" for a separator line). Its name
-    // is "mnu" (or the parent's name) followed by the caption without punctuation and spaces;
-    // null when that is not an identifier, after the host showed why. The host holds the item's
-    // reference until RemoveMenu.
+    // is "mnu" (or the parent's name) followed by the caption without punctuation, spaces and
+    // characters outside ASCII; when another item has that name, or it is longer than 255
+    // bytes, it is cut as needed and gets "_2", "_3", ..., so that FindMenu of an item's name
+    // finds that item. Null when the name is not an identifier, after the host showed why. The
+    // host holds the item's reference until RemoveMenu.
     virtual THMenuItem *InsertMenu(std::int32_t Position, THMenuItem *Parent, HString Caption,
                                    THMenuClickEvent OnClick) = 0;
     // Takes the item (and its sub-items) out of the menu and drops the host's reference. False
