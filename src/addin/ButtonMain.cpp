@@ -121,7 +121,7 @@ bool THButtonMain::SetNumGlyphs(std::int32_t Value) {
         if (!Button)
             return false;
         Button->SetNumGlyphs(Value);
-        return true;
+        return Button->NumGlyphs() == Value;
     });
 }
 
@@ -134,7 +134,7 @@ bool THButtonMain::SetCaption(HString Value) {
         if (!Button)
             return false;
         Button->SetCaption(toQString(Value));
-        return true;
+        return sameHString(toHString(Button->Caption()), Value);
     });
 }
 

@@ -169,7 +169,15 @@ void THToolServicesMain::RaiseError(HString Message) {
 }
 
 HString THToolServicesMain::GetRegLocation() {
-    return guarded("GetRegLocation", [&] { return StringToHString(Manager->DoGetRegLocation()); });
+    return guarded("GetRegLocation", [&] {
+        const std::string location = Manager->DoGetRegLocation();
+        // Cut short, it would name another folder.
+        if (location.size() > sizeof(HString) - 1)
+            throw EHalvexAddinManagerException(
+                "GetRegLocation: the settings location is " + std::to_string(location.size()) +
+                " bytes long, more than the 255 that an HString holds; it is refused");
+        return StringToHString(location);
+    });
 }
 
 std::int32_t THToolServicesMain::MessageBox(HString Text, std::int32_t Flags) {

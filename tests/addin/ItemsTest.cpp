@@ -186,6 +186,21 @@ TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
     EXPECT_TRUE(journal.has("host saves"));
 }
 
+TEST_F(ItemsTest, ButtonSettersThatStoreLessThanTheyWereGivenSayFalse) {
+    const TProbe &probe = load("probe");
+    THButtonItem *button = probe.InsertButton(0, "Standard", "Run", phNone);
+    // The speed button keeps from 1 to 4 glyph images.
+    for (const auto &[given, kept] :
+         std::initializer_list<std::pair<int, int>>{{0, 1}, {100, 4}, {-5, 1}, {5, 4}}) {
+        EXPECT_FALSE(probe.ButtonSetNumGlyphs(button, given)) << given;
+        EXPECT_EQ(probe.ButtonGetNumGlyphs(button), kept) << given;
+    }
+    EXPECT_TRUE(probe.ButtonSetNumGlyphs(button, 2));
+    // A caption of 256 bytes comes back as the 255 an HString holds.
+    EXPECT_FALSE(probe.ButtonSetCaptionFilled(button, 'x'));
+    EXPECT_EQ(probe.ButtonGetCaption(button), std::string(255, 'x'));
+}
+
 TEST_F(ItemsTest, GetItemGivesTheWrappersOfSubItems) {
     const TProbe &probe = load("probe");
     THMenuItem *file = probe.FindMenu("mnuFile");
@@ -315,8 +330,8 @@ TEST_F(ItemsTest, ButtonsTakeEveryChange) {
     EXPECT_EQ(b->toolTip(), "Run it");
     EXPECT_TRUE(probe.ButtonSetCaption(button, "&Go"));
     EXPECT_EQ(probe.ButtonGetCaption(button), "&Go");
-    EXPECT_TRUE(probe.ButtonSetNumGlyphs(button, 7));
-    EXPECT_EQ(probe.ButtonGetNumGlyphs(button), 4);
+    EXPECT_TRUE(probe.ButtonSetNumGlyphs(button, 3));
+    EXPECT_EQ(probe.ButtonGetNumGlyphs(button), 3);
     EXPECT_FALSE(probe.ButtonHasOnClick(button, phLog));
     EXPECT_TRUE(probe.ButtonSetOnClick(button, phLog));
     EXPECT_TRUE(probe.ButtonHasOnClick(button, phLog));

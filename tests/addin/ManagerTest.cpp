@@ -85,6 +85,20 @@ TEST_F(ManagerTest, TheHostGivesRegistryLocationAndWindowHandleThroughItsEvents)
     manager->OnGetHandle = [](THalvexAddinManager *, std::int32_t &handle) { handle = 4242; };
     EXPECT_EQ(probe.GetRegLocation(), "Software\\Halvex\\Host");
     EXPECT_EQ(probe.GetHandle(), 4242);
+
+    // Cut to 255 bytes it would name another folder: an add-in gets none.
+    const std::string deep = "/home/someone/" + std::string(250, 'd') + "/addins";
+    manager->OnGetRegLocation = [&](THalvexAddinManager *, std::string &location) {
+        location = deep;
+    };
+    try {
+        probe.GetRegLocation();
+        ADD_FAILURE() << "a location of " << deep.size() << " bytes was handed out";
+    } catch (const EHalvexAddinManagerException &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "GetRegLocation: the settings location is 271 bytes long, more than the 255 "
+                  "that an HString holds; it is refused");
+    }
 }
 
 TEST_F(ManagerTest, MessageBoxesAreTheHostsOwnedByItsWindowAndAnswered) {

@@ -329,7 +329,8 @@ public:
     virtual std::int32_t GetMenuCount() = 0;
     // Raises EHalvexAddinManagerException with Message; does not return.
     virtual void RaiseError(HString Message) = 0;
-    // Where the host keeps settings for its add-ins; empty when it gives none.
+    // Where the host keeps settings for its add-ins; empty when it gives none. Raises when it is
+    // longer than 255 bytes, rather than hand out a cut name of another place.
     virtual HString GetRegLocation() = 0;
     // A modal message box captioned with the host's title; Flags from THalvexMessageBoxFlag,
     // the result from THalvexMessageBoxResult.
@@ -425,9 +426,11 @@ public:
     virtual bool LoadGlyph(HModule Instance, const char *ResName) = 0;
     virtual THButtonClickEvent GetOnClick() = 0;
     virtual bool SetOnClick(THButtonClickEvent Value) = 0;
-    // The picture is a strip of 1 to 4 equal images: normal, disabled, pressed, down.
+    // The picture is a strip of 1 to 4 equal images: normal, disabled, pressed, down. A Value
+    // outside 1 to 4 is stored as the nearest of them and returns false.
     virtual bool SetNumGlyphs(std::int32_t Value) = 0;
     virtual std::int32_t GetNumGlyphs() = 0;
+    // False when the caption, read back, is not the text given (256 bytes come back as 255).
     virtual bool SetCaption(HString Value) = 0;
     virtual HString GetCaption() = 0;
     // Copies image Value of the host's image list into the picture once; -1 empties it. False

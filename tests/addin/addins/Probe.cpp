@@ -397,6 +397,12 @@ static TProbe MakeTable() {
     p.ButtonGetNumGlyphs = [](THButtonItem *b) { return b->GetNumGlyphs(); };
     p.ButtonSetCaption = [](THButtonItem *b, const char *v) { return b->SetCaption(hs(v)); };
     p.ButtonGetCaption = [](THButtonItem *b) { return text(b->GetCaption()); };
+    p.ButtonSetCaptionFilled = [](THButtonItem *b, char fill) {
+        HString full;
+        for (char &c : full.Chars)
+            c = fill;
+        return b->SetCaption(full);
+    };
     p.ButtonSetImageIndex = [](THButtonItem *b, std::int32_t v) { return b->SetImageIndex(v); };
     p.ButtonGetImageIndex = [](THButtonItem *b) { return b->GetImageIndex(); };
     p.ButtonSetButtonStyle = [](THButtonItem *b, THalvexButtonStyle v) {

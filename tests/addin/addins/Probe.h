@@ -125,6 +125,8 @@ struct TProbe {
     bool (*ButtonSetNumGlyphs)(THButtonItem *item, std::int32_t value);
     std::int32_t (*ButtonGetNumGlyphs)(THButtonItem *item);
     bool (*ButtonSetCaption)(THButtonItem *item, const char *value);
+    // SetCaption with 256 bytes of `fill` and no zero: the longest text an HString carries.
+    bool (*ButtonSetCaptionFilled)(THButtonItem *item, char fill);
     std::string (*ButtonGetCaption)(THButtonItem *item);
     bool (*ButtonSetImageIndex)(THButtonItem *item, std::int32_t value);
     std::int32_t (*ButtonGetImageIndex)(THButtonItem *item);
