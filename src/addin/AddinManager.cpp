@@ -128,6 +128,10 @@ QWidget *THalvexAddinManager::OwnerWindow() const {
     return widget ? widget->window() : nullptr;
 }
 
+std::size_t THalvexAddinManager::AddinErrorCount() const {
+    return registry_->reportedErrors();
+}
+
 void THalvexAddinManager::ReportError(const std::string &message) {
     try {
         Services().messageBox(OwnerWindow(), QString::fromStdString(message),

@@ -201,6 +201,10 @@ public:
     // The standard error report: a message box with the message, the application title and the
     // error icon.
     void ReportError(const std::string &message);
+    // How many errors raised by add-in code (an entry, an exit procedure, a click handler) have
+    // been reported so far; a host compares it before and after a click to learn whether the
+    // handler failed.
+    std::size_t AddinErrorCount() const;
 
     // The runtime's own bookkeeping: the objects handed to add-ins, what each add-in inserted,
     // and the guard of every call into add-in code. Its header (addin/AddinRegistry.h) belongs

@@ -116,6 +116,7 @@ bool AddinRegistry::callReported(TAddinRecord *addin, std::string_view call,
     const std::optional<std::string> error = this->call(addin, call, code);
     if (!error)
         return true;
+    ++reportedErrors_;
     const std::string who =
         addin ? "Add-in \"" + addin->Name + "\" (" + addin->Path + ")" : std::string("Add-in code");
     manager_.ReportError(who + " raised an error in " + std::string(call) + ": " + *error);

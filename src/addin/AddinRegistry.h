@@ -89,6 +89,8 @@ public:
     // call. False then.
     bool callReported(TAddinRecord *addin, std::string_view call,
                       const std::function<void()> &code);
+    // How many errors that add-in code raised were reported so far.
+    std::size_t reportedErrors() const { return reportedErrors_; }
     // The add-in whose code is running now and the call it is in; null and empty outside.
     TAddinRecord *current() const { return current_; }
     const std::string &currentCall() const { return currentCall_; }
@@ -151,6 +153,7 @@ private:
     std::vector<std::unique_ptr<TAddinRecord>> addins_;
     TAddinRecord *current_ = nullptr;
     std::string currentCall_;
+    std::size_t reportedErrors_ = 0;
 
     std::vector<THInterface *> interfaces_;
     // The live menu and button wrappers by address, so that an item an add-in hands back is known

@@ -66,7 +66,7 @@ const char *HeadlessModalServices::resultName(int result) {
 void HeadlessModalServices::printIndented(const QString &text) {
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (!line.isEmpty())
-            out_ << "  " << line.toStdString();
+            out_ << "  " << escaped(line.toStdString());
         out_ << '\n';
     }
 }

@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -82,6 +84,20 @@ void onceExposed(QWidget &widget, std::function<void()> then) {
         new Watcher(window, std::move(then));
 }
 
+// Whether standard output has stopped taking what is printed (the reader went away); said once
+// on standard error. Nothing more is written to it then: the stream stays failed.
+bool outputLost() {
+    static bool told = false;
+    if (std::cout.good())
+        return false;
+    if (!told) {
+        told = true;
+        std::cerr << "halvex-addin-host: standard output is closed; the rest of what the run "
+                     "prints is dropped\n";
+    }
+    return true;
+}
+
 bool displayAvailable(int argc, char *argv[]) {
     for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char *value = std::getenv(variable);
@@ -94,6 +110,9 @@ bool displayAvailable(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // A reader of the output that goes away must not end the host before its add-ins' exit
+    // procedures have run: writing then fails instead (see outputLost).
+    std::signal(SIGPIPE, SIG_IGN);
     const bool display = displayAvailable(argc, argv);
     const bool headless = hasArgument(argc, argv, {"--headless"});
     // Without a display Qt would abort before the command line is read; --headless, --help and
@@ -154,7 +173,7 @@ int main(int argc, char *argv[]) {
             ok = script.runStep(options.steps[next++]) && ok;
             QTimer::singleShot(0, &application, runNext);
         } else if (options.headless) {
-            QApplication::exit(ok ? 0 : 1);
+            QApplication::exit(ok && !outputLost() ? 0 : 1);
         }
     };
     // A load error's box at start must stand over a window that shows its menus, so loading
@@ -166,5 +185,6 @@ int main(int argc, char *argv[]) {
     const int status = QApplication::exec();
     // The add-ins are unloaded with the window, while the application still stands.
     window.reset();
-    return status;
+    std::cout.flush();
+    return outputLost() ? std::max(status, 1) : status;
 }

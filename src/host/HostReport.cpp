@@ -71,38 +71,50 @@ const char *styleName(THalvexButtonStyle style) {
     }
 }
 
+void appendEscaped(std::string &out, char c) {
+    switch (c) {
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+}
+
 } // namespace
 
 std::string quoted(const std::string &text) {
     std::string result = "\"";
     for (const char c : text) {
-        switch (c) {
-        case '"':
+        if (c == '"')
             result += "\\\"";
-            break;
-        case '\\':
-            result += "\\\\";
-            break;
-        case '\n':
-            result += "\\n";
-            break;
-        case '\r':
-            result += "\\r";
-            break;
-        case '\t':
-            result += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-                result += escaped;
-            } else {
-                result += c;
-            }
-        }
+        else
+            appendEscaped(result, c);
     }
     return result + '"';
+}
+
+std::string escaped(const std::string &line) {
+    std::string result;
+    result.reserve(line.size());
+    for (const char c : line)
+        appendEscaped(result, c);
+    return result;
 }
 
 std::string quoted(const QString &text) {

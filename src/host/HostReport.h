@@ -28,5 +28,8 @@ std::vector<THalvexButton *> buttonsInRow(const TAddinPanel &panel);
 // never breaks and its fields are never ambiguous.
 std::string quoted(const QString &text);
 std::string quoted(const std::string &text);
+// One line of text as it is, but for backslash and control characters, which are escaped as in
+// quoted(): what an add-in says can neither break the line nor move the terminal's cursor.
+std::string escaped(const std::string &line);
 
 } // namespace halvex

@@ -118,7 +118,14 @@ bool HostScript::click(const HostStep &step) {
     }
     if (!menu || place.isEmpty())
         return fail(step, QStringLiteral("it shows in no menu"));
+    const std::size_t errors = window_.Manager()->AddinErrorCount();
     mouseClick(menu, place.center());
+    return handled(step, errors);
+}
+
+bool HostScript::handled(const HostStep &step, std::size_t errorsBefore) {
+    if (window_.Manager()->AddinErrorCount() != errorsBefore)
+        return fail(step, QStringLiteral("its handler raised an error"));
     return true;
 }
 
@@ -133,8 +140,9 @@ bool HostScript::clickButton(const HostStep &step) {
         return fail(step, QStringLiteral("the button is hidden"));
     if (!button->isEnabled())
         return fail(step, QStringLiteral("the button is disabled"));
+    const std::size_t errors = window_.Manager()->AddinErrorCount();
     button->click();
-    return true;
+    return handled(step, errors);
 }
 
 bool HostScript::screenshot(const HostStep &step) {

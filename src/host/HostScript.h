@@ -2,6 +2,7 @@
 
 #include "host/HostCommandLine.h"
 
+#include <cstddef>
 #include <ostream>
 
 namespace halvex {
@@ -25,6 +26,8 @@ private:
     bool fail(const HostStep &step, const QString &reason);
     bool click(const HostStep &step);
     bool clickButton(const HostStep &step);
+    // True unless an add-in's handler raised since the count was `errorsBefore`.
+    bool handled(const HostStep &step, std::size_t errorsBefore);
     bool screenshot(const HostStep &step);
 
     HostWindow &window_;

@@ -299,6 +299,49 @@ INSTANTIATE_TEST_SUITE_P(
                       "  mnuAddins \"&Add-ins\""}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST(HostProgramTest, AnAddinsMessageIsPrintedEscapedAndCannotForgeLines) {
+    const HostRun run =
+        runHeadless({"--load", testAddin("hostile"), "--click", "mnuToolsHostileForgeLines"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "message box \"Halvex Add-in Host\" [information; OK]\n"
+                       "  Fine.\\r  answered OK\\x1B[2J\n"
+                       "  message box \"Forged\"\n"
+                       "  answered OK\n");
+}
+
+TEST(HostProgramTest, AClickWhoseHandlerRaisedFailsTheRun) {
+    const HostRun run = runHeadless({"--load", testAddin("hostile"), "--click",
+                                     "mnuToolsHostileRaise", "--click", "mnuHelpAbout"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(contains(run.out, "raised an error in the click handler of menu item "
+                                  "\"mnuToolsHostileRaise\": the handler failed\n"))
+        << run.out;
+    EXPECT_TRUE(contains(run.err, "--click mnuToolsHostileRaise: its handler raised an error\n"))
+        << run.err;
+    EXPECT_TRUE(contains(run.out, "Add-in interface version")) << run.out; // the run went on
+}
+
+TEST(HostProgramTest, AClosedStandardOutputStopsThePrintingButNotTheExitProcedures) {
+    const QTemporaryDir dir;
+    const QString marker = dir.filePath("exits");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HALVEX_TEST_EXIT_MARKER", marker);
+    process.setProcessEnvironment(environment);
+    // The reader goes away at once, before the host prints anything.
+    process.start("/bin/bash",
+                  {"-c", "\"$0\" \"$@\" | true; echo \"status ${PIPESTATUS[0]}\" >&2",
+                   QStringLiteral(HALVEX_HOST_PROGRAM), "--headless", "--no-default-addins",
+                   "--load", testAddin("hostile"), "--print-menus", "--print-toolbars"});
+    ASSERT_TRUE(process.waitForFinished(90000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(contains(err, "standard output is closed")) << err;
+    EXPECT_TRUE(contains(err, "status 1\n")) << err;
+    QFile exits(marker);
+    ASSERT_TRUE(exits.open(QIODevice::ReadOnly)) << "no exit procedure ran";
+    EXPECT_EQ(exits.readAll().toStdString(), "exit hostile\n");
+}
+
 TEST(HostProgramTest, LoadsTheAddinDirectory) {
     // Without options: the default directory, where this build puts the example add-ins.
     // With Free Pascal the build puts the wizard-written Pascal add-in beside them.

@@ -460,8 +460,10 @@ struct THalvexAddinManagerParams {
     std::int32_t InterfaceVersion;
 };
 
-// The exit procedure that the entry hands back: no arguments, called once when the host
-// unloads the add-in, before the library goes.
+// The exit procedure that the entry hands back: no arguments, called when the host unloads the
+// add-in, before the library goes. Once, as long as it returns: an exit procedure that raises is
+// reported and the add-in stays loaded, so it is called again at the next attempt to unload it,
+// and once more when the host ends, which then unloads the library whatever it does.
 typedef void (*THalvexExitProc)();
 
 // The name the entry is exported under, and the name of the interface version the add-in was
