@@ -4,7 +4,9 @@
 #include "addin/PascalAddin.h"
 #include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
+#include "platform/ModalServices.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -54,6 +56,33 @@ TAddinLoadResult failure(TAddinLoadResult result, TAddinLoadError error, const s
     return result;
 }
 
+// Tells the user that an unloaded add-in's library is still there, with what keeps it.
+void warnStaysMapped(THalvexAddinManager &manager, const TAddinRecord &addin) {
+    // Once per library: the next load gets the same mapping, and the next unload keeps it again.
+    if (!manager.Registry().firstWarning("stays mapped", addin.Path))
+        return;
+    std::string cause = "the loader keeps it (it was linked with -z nodelete, or another library "
+                        "still needs it).";
+    const std::vector<std::string> unique = Module::uniqueSymbols(addin.Path);
+    if (!unique.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < unique.size() && i < 3; ++i)
+            names += (i ? ", " : "") + unique[i];
+        if (unique.size() > 3)
+            names += " and " + std::to_string(unique.size() - 3) + " more";
+        cause = "it has unique symbols (" + names +
+                "), which g++ makes of static variables in inline functions and templates (see "
+                "the add-in SDK's header). Build it with -fno-gnu-unique.";
+    }
+    manager.Services().messageBox(
+        manager.OwnerWindow(),
+        QString::fromStdString("Add-in \"" + addin.Name + "\" (" + addin.Path +
+                               ") stays in memory after it was unloaded, and keeps the values of "
+                               "its globals when it is loaded again: " +
+                               cause),
+        QGuiApplication::applicationDisplayName(), mb::ICONEXCLAMATION | mb::OK);
+}
+
 } // namespace
 
 // One attempt to load an add-in, as the steps it takes. A step that fails says why and stops
@@ -81,12 +110,8 @@ private:
     }
 
     bool checkFile() {
-        const std::string &path = result_.File;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            return fail(TAddinLoadError::FileNotFound, std::filesystem::exists(path, error)
-                                                           ? "it is not a file"
-                                                           : "the file does not exist");
+        if (std::string cause = Module::whyNotAFile(result_.File); !cause.empty())
+            return fail(TAddinLoadError::FileNotFound, cause);
         if (result_.Name.empty())
             return fail(TAddinLoadError::BadName,
                         "its file name gives no add-in name (libNAME.so names it NAME)");
@@ -285,8 +310,10 @@ std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string 
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
+        // Whatever is named like an add-in is tried, so that a link that leads nowhere or a
+        // folder in its place is reported as it is when named on its own.
         const std::filesystem::path &file = it->path();
-        if (file.extension() == ".so" && it->is_regular_file(error))
+        if (file.extension() == ".so")
             files.push_back(file.string());
     }
     if (error) {
@@ -327,7 +354,11 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
         addinNames_.erase(name);
     std::unique_ptr<TAddinRecord> record = std::move(addins[index]);
     addins.erase(addins.begin() + static_cast<std::ptrdiff_t>(index));
-    record->Handle.close();
+    std::string ignored;
+    bool staysMapped = false;
+    record->Handle.close(ignored, &staysMapped);
+    if (staysMapped && !IsDestroying())
+        warnStaysMapped(*this, *record);
     registry_->sweep();
     return true;
 }

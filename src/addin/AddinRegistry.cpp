@@ -86,6 +86,10 @@ TAddinRecord *AddinRegistry::ofCode(const void *code) const {
 // ---------------------------------------------------------------------------------------------
 // Calls into add-in code
 
+bool AddinRegistry::firstWarning(std::string_view kind, const std::string &subject) {
+    return warned_.emplace(std::string(kind), subject).second;
+}
+
 void AddinRegistry::checkThread(const char *operation) const {
     if (std::this_thread::get_id() != thread_)
         throw EHalvexAddinManagerException(

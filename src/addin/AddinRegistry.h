@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -94,6 +95,9 @@ public:
     // The add-in whose code is running now and the call it is in; null and empty outside.
     TAddinRecord *current() const { return current_; }
     const std::string &currentCall() const { return currentCall_; }
+    // True the first time a warning of this kind is asked for about this subject, false after:
+    // some warnings are given once, not at every load or unload.
+    bool firstWarning(std::string_view kind, const std::string &subject);
     // Raises EHalvexAddinManagerException unless called on the manager's thread.
     void checkThread(const char *operation) const;
 
@@ -154,6 +158,7 @@ private:
     TAddinRecord *current_ = nullptr;
     std::string currentCall_;
     std::size_t reportedErrors_ = 0;
+    std::set<std::pair<std::string, std::string>> warned_;
 
     std::vector<THInterface *> interfaces_;
     // The live menu and button wrappers by address, so that an item an add-in hands back is known

@@ -33,12 +33,22 @@ public:
     // Whether an address lies in the library's mapped segments: its code and its data.
     bool contains(const void *address) const;
 
-    // Unmaps the library; false with the reason when the system refused.
-    bool close(std::string &error);
+    // Unmaps the library; false with the reason when the system refused. `staysMapped`, when
+    // given, tells whether the loader kept it mapped all the same, as it keeps a library with
+    // unique symbols for the life of the process.
+    bool close(std::string &error, bool *staysMapped = nullptr);
     void close();
 
-    // Whether the library at `path` is mapped in this process now.
+    // Whether the library at `path` is mapped in this process now. The file is not opened.
     static bool isMapped(const std::string &path);
+
+    // Why `path` names no regular file that could be loaded ("it is a directory, not a file", "the
+    // file does not exist"); empty when it names one.
+    static std::string whyNotAFile(const std::string &path);
+
+    // The names of the unique symbols (STB_GNU_UNIQUE) that the library at `path` defines: the
+    // loader never unmaps a library that has one.
+    static std::vector<std::string> uniqueSymbols(const std::string &path);
 
 private:
     void *handle_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace halvex;
 using namespace addintest;
@@ -61,7 +62,30 @@ const FailureCase kFailures[] = {
          QDir(dir).mkdir("libfolder.so");
          return (dir + "/libfolder.so").toStdString();
      },
-     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked, "it is not a file", false},
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked, "it is a directory, not a file",
+     false},
+    {"fifo",
+     [](const QString &dir) {
+         const std::string path = (dir + "/libfifo.so").toStdString();
+         ::mkfifo(path.c_str(), 0600);
+         return path;
+     },
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked, "it is a FIFO, not a file", false},
+    {"brokenLink",
+     [](const QString &dir) {
+         QFile::link("libgone.so", dir + "/libbroken.so");
+         return (dir + "/libbroken.so").toStdString();
+     },
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked,
+     "it is a symbolic link to libgone.so, which does not exist", false},
+    {"linkLoop",
+     [](const QString &dir) {
+         QFile::link(dir + "/libround.so", dir + "/libloop.so");
+         QFile::link(dir + "/libloop.so", dir + "/libround.so");
+         return (dir + "/libloop.so").toStdString();
+     },
+     TAddinLoadError::FileNotFound, TAddinLoadStage::Checked,
+     "its symbolic links go round in a loop", false},
     {"noName", [](const QString &dir) { return copyOfProbe(dir, "lib.so"); },
      TAddinLoadError::BadName, TAddinLoadStage::Checked, "gives no add-in name", false},
     {"textFile", [](const QString &dir) { return textFile(dir, "libtext.so"); },
@@ -90,7 +114,8 @@ const FailureCase kFailures[] = {
      [](const QString &dir) {
          return copyOfProbe(dir, "libclass32.so", [](QByteArray &b) { b[4] = 1; });
      },
-     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked, "wrong ELF class: ELFCLASS32", false},
+     TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
+     "it is a 32-bit library; this host loads 64-bit ones", false},
     {"otherMachine",
      [](const QString &dir) {
          return copyOfProbe(dir, "libarm.so", [](QByteArray &b) {
@@ -99,7 +124,7 @@ const FailureCase kFailures[] = {
          });
      },
      TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
-     "it is built for another machine (ELF machine 183", false},
+     "it is built for another machine (AArch64); this host runs on x86-64", false},
     {"unresolvedSymbol", [](const QString &) { return addinPath("unresolved"); },
      TAddinLoadError::NotLoadable, TAddinLoadStage::Checked,
      "undefined symbol: HalvexNowhereToBeFound", false},
@@ -146,6 +171,8 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     // dlopen's text for a library of another machine; the file is there, so it must not show.
     EXPECT_EQ(result.Message.find("No such file or directory"), std::string::npos)
         << result.Message;
+    // Nor the loader's own words where ours say it.
+    EXPECT_EQ(result.Message.find("ELF class"), std::string::npos) << result.Message;
     EXPECT_EQ(journal.lines.size(), c.entryRan ? 1u : 0u);
 
     // Nothing left: no record, no library, no menu item, button or toolbar.
@@ -290,6 +317,25 @@ TEST_F(LoadingTest, NothingThatCallsIntoALibraryOutlivesIt) {
     EXPECT_TRUE(manager->UnloadAddin("tidy"));
 }
 
+TEST_F(LoadingTest, ALibraryThatStaysMappedAfterUnloadingIsReportedOnceWithItsCause) {
+    // Not through load(): the library stays mapped for the rest of the process.
+    const std::string path = addinPath("unique");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(manager->LoadAddin(path)) << round;
+        if (round == 0)
+            modal.pushMessageBoxResult(halvex::id::OK);
+        EXPECT_TRUE(manager->UnloadAddin("unique"));
+    }
+    EXPECT_TRUE(Module::isMapped(path));
+    EXPECT_EQ(messageBoxes(),
+              std::vector<std::string>{
+                  "Halvex Host|48|Add-in \"unique\" (" + path +
+                  ") stays in memory after it was unloaded, and keeps the values of its globals "
+                  "when it is loaded again: it has unique symbols (_ZZ10EntryCountvE5count), "
+                  "which g++ makes of static variables in inline functions and templates (see "
+                  "the add-in SDK's header). Build it with -fno-gnu-unique."});
+}
+
 TEST_F(LoadingTest, AnAddinThatRemovesItsItemsParentFirstMeetsNoFreedItem) {
     load("tidy");
     EXPECT_TRUE(manager->UnloadAddin("tidy"));
@@ -370,18 +416,32 @@ TEST_F(LoadingTest, LoadAddinsTakesEverySharedLibraryOfADirectoryInNameOrder) {
     copyOfProbe(dir.path(), "libprobe.so");
     textFile(dir.path(), "libbroken.so");
     textFile(dir.path(), "readme.txt");
+    // Whatever else is named like an add-in is reported, as --load reports it, and stops
+    // nothing that follows.
+    QFile::link("libgone.so", dir.path() + "/libdangling.so");
+    QFile::link(dir.path() + "/libround.so", dir.path() + "/libloop.so");
+    QFile::link(dir.path() + "/libloop.so", dir.path() + "/libround.so");
+    QDir(dir.path()).mkdir("libfolder.so");
+    ::mkfifo((dir.path() + "/libpipe.so").toLocal8Bit().constData(), 0600);
 
     const std::vector<TAddinLoadResult> results = manager->LoadAddins(dir.path().toStdString());
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0].Name, "broken");
-    EXPECT_EQ(results[0].Error, TAddinLoadError::NotLoadable);
-    EXPECT_EQ(results[1].Name, "probe");
-    EXPECT_TRUE(results[1]);
-    EXPECT_EQ(results[2].Name, "tidy");
-    EXPECT_TRUE(results[2]);
+    std::vector<std::string> seen;
+    for (const TAddinLoadResult &result : results)
+        seen.push_back(result.Name + (result ? "" : ": " + result.Message.substr(
+                                                          result.Message.rfind(".so: ") + 5)));
+    ASSERT_EQ(seen, (std::vector<std::string>{
+                        "broken: it is not a shared library (no ELF header)",
+                        "dangling: it is a symbolic link to libgone.so, which does not exist",
+                        "folder: it is a directory, not a file",
+                        "loop: its symbolic links go round in a loop",
+                        "pipe: it is a FIFO, not a file",
+                        "probe",
+                        "round: its symbolic links go round in a loop",
+                        "tidy",
+                    }));
     EXPECT_EQ(manager->AddinNames(), (std::vector<std::string>{"PROBE", "TIDY"}));
     destroyForm();
-    EXPECT_FALSE(Module::isMapped(results[1].File));
+    EXPECT_FALSE(Module::isMapped(results[5].File));
 
     form = std::make_unique<THostForm>(modal);
     manager = form->Manager;

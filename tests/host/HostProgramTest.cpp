@@ -357,20 +357,26 @@ TEST(HostProgramTest, LoadsTheAddinDirectory) {
                                                       "version=1\n") +
                                 "  tools \"" + kToolsAddin.toStdString() + "\"\n");
 
-    // --addin-dir instead: each library in order of file name; a broken one is reported and
-    // the others load.
+    // --addin-dir instead: each library in order of file name; a broken one, or a link that
+    // leads nowhere, is reported and the others load.
     const QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(kToolsAddin, dir.filePath("libtools.so")));
     QFile broken(dir.filePath("libbroken.so"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("Not an add-in, and long enough to show it has no ELF header.\n");
     broken.close();
+    ASSERT_TRUE(QFile::link("libgone.so", dir.filePath("libdangling.so")));
     const HostRun chosen = runHost({"--headless", "--addin-dir", dir.path(), "--print-addins"});
     EXPECT_EQ(chosen.status, 1);
     EXPECT_TRUE(chosen.out.starts_with("message box \"Halvex Add-in Host\" [error; OK]\n"
                                        "  Cannot load the add-in " +
                                        dir.filePath("libbroken.so").toStdString() +
                                        ": it is not a shared library (no ELF header)"))
+        << chosen.out;
+    EXPECT_TRUE(contains(chosen.out, "  Cannot load the add-in " +
+                                         dir.filePath("libdangling.so").toStdString() +
+                                         ": it is a symbolic link to libgone.so, which does not "
+                                         "exist\n"))
         << chosen.out;
     EXPECT_TRUE(chosen.out.ends_with("  answered OK\n"
                                      "add-ins\n"
