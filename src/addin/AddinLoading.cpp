@@ -5,6 +5,7 @@
 #include "addin/PascalServer.h"
 #include "addin/ToolServices.h"
 #include "platform/ModalServices.h"
+#include "platform/WriteAccess.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -96,8 +97,8 @@ public:
     }
 
     TAddinLoadResult run() {
-        if (checkFile() && open() && findEntry() && checkVersion() && askHost() && callEntry() &&
-            tellHost())
+        if (checkFile() && checkWriters() && open() && findEntry() && checkVersion() && askHost() &&
+            callEntry() && tellHost())
             return loaded();
         abandon();
         return result_;
@@ -120,6 +121,16 @@ private:
                                                             "\" is already loaded from " +
                                                             other->Path);
         return true;
+    }
+
+    bool checkWriters() {
+        if (manager_.LoadsWritableAddins())
+            return true;
+        const std::string who = whoElseCanChange(result_.File);
+        if (who.empty())
+            return true;
+        return fail(TAddinLoadError::WritableByOthers,
+                    "others than its owner and root could change what it runs: " + who);
     }
 
     bool open() {

@@ -43,18 +43,19 @@ using THHandleEvent = std::function<void(THalvexAddinManager *Sender, std::int32
 // Why loading an add-in failed; none when it loaded.
 enum class TAddinLoadError {
     None,
-    FileNotFound,    // no such file, or not a regular file
-    BadName,         // the file name leaves no add-in name
-    AlreadyLoaded,   // an add-in of the same name is loaded
-    NotLoadable,     // not a shared library of this machine, or a symbol it needs is missing
-    NoEntry,         // the entry point is not exported
-    NoVersion,       // the library declares no interface version
-    VersionMismatch, // built for another interface version
-    HostFailed,      // the host's OnGetAddinParams or OnAfterAddinParams raised
-    EntryFailed,     // the entry point returned false
-    EntryRaised,     // the entry point raised an exception
-    PascalNoTool,    // compiled by Free Pascal but not built with halvex-fpc-build
-    NoServer,        // an Interactive Pascal add-in, and the host's Pascal server is missing
+    FileNotFound,     // no such file, or not a regular file
+    BadName,          // the file name leaves no add-in name
+    AlreadyLoaded,    // an add-in of the same name is loaded
+    NotLoadable,      // not a shared library of this machine, or a symbol it needs is missing
+    NoEntry,          // the entry point is not exported
+    NoVersion,        // the library declares no interface version
+    VersionMismatch,  // built for another interface version
+    HostFailed,       // the host's OnGetAddinParams or OnAfterAddinParams raised
+    EntryFailed,      // the entry point returned false
+    EntryRaised,      // the entry point raised an exception
+    PascalNoTool,     // compiled by Free Pascal but not built with halvex-fpc-build
+    NoServer,         // an Interactive Pascal add-in, and the host's Pascal server is missing
+    WritableByOthers, // others than its owner and root can change the file or a folder above it
 };
 
 // The stages of loading, in order; a failed load remembers the last one it reached.
@@ -143,6 +144,11 @@ public:
     // own boxes.
     void SetModalServices(halvex::ModalServices *services) { modalServices_ = services; }
     halvex::ModalServices &Services() const;
+    // A library that users other than its owner and root can change, or that lies in a folder
+    // they can write to, would let them run their code in this host: LoadAddin refuses it unless
+    // this is set.
+    bool LoadsWritableAddins() const { return loadWritableAddins_; }
+    void SetLoadWritableAddins(bool load) { loadWritableAddins_ = load; }
     // A manager being designed wraps nothing when loaded.
     bool IsDesigning() const { return designing_; }
     void SetDesigning(bool designing) { designing_ = designing; }
@@ -160,11 +166,12 @@ public:
     void Notification(Component *AComponent, Operation operation) override;
 
     // --- Loading --------------------------------------------------------------------------
-    // Loads the add-in library at `path`: maps it (RTLD_NOW | RTLD_LOCAL), checks its interface
-    // version before calling anything in it, fires OnGetAddinParams, calls its entry, fires
-    // OnAfterAddinParams. Its name is the file name without directory, "lib" and ".so"; a second
-    // add-in of the same name (in any letter case) is refused. On any failure nothing is left:
-    // what the entry inserted is removed again and the library is unmapped.
+    // Loads the add-in library at `path`: refuses it when users other than its owner and root
+    // can change it (see SetLoadWritableAddins), maps it (RTLD_NOW | RTLD_LOCAL), checks its
+    // interface version before calling anything in it, fires OnGetAddinParams, calls its entry,
+    // fires OnAfterAddinParams. Its name is the file name without directory, "lib" and ".so"; a
+    // second add-in of the same name (in any letter case) is refused. On any failure nothing is
+    // left: what the entry inserted is removed again and the library is unmapped.
     TAddinLoadResult LoadAddin(const std::string &path);
     // LoadAddin for every "*.so" file of a directory, in order of file name.
     std::vector<TAddinLoadResult> LoadAddins(const std::string &directory);
@@ -232,6 +239,7 @@ private:
     void *user_ = nullptr;
     halvex::ModalServices *modalServices_ = nullptr;
     bool designing_ = false;
+    bool loadWritableAddins_ = false;
     bool wrapped_ = false;
 
     struct Toolbar {

@@ -64,6 +64,12 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("no-default-addins"),
                       QStringLiteral("Load no add-ins from the default add-in directory.")});
+    parser.addOption(
+        {QStringLiteral("allow-writable-addins"),
+         QStringLiteral("Load an add-in library even when users other than its owner and root "
+                        "can change it or a folder on its path. Without this option such a "
+                        "library is refused, since any of those users could run their code in "
+                        "this host.")});
     for (const StepOption &step : kStepOptions) {
         if (step.valueName)
             parser.addOption({QString::fromLatin1(step.name), QString::fromUtf8(step.description),
@@ -81,6 +87,7 @@ HostOptions readHostOptions(const QCommandLineParser &parser) {
     options.headless = parser.isSet(QStringLiteral("headless"));
     options.loadDefaultAddins = !parser.isSet(QStringLiteral("no-default-addins"));
     options.addinDirectory = parser.value(QStringLiteral("addin-dir"));
+    options.allowWritableAddins = parser.isSet(QStringLiteral("allow-writable-addins"));
     options.addins = parser.positionalArguments();
 
     // The parser keeps each option's values in order, and the order of the options as found;

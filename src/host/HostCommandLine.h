@@ -33,6 +33,8 @@ struct HostOptions {
     bool loadDefaultAddins = true;
     // The directory to load instead of the default one; empty for the default.
     QString addinDirectory;
+    // Load libraries that users other than their owner and root can change.
+    bool allowWritableAddins = false;
     // Add-ins named as arguments, loaded after the directory.
     QStringList addins;
     std::vector<HostStep> steps;

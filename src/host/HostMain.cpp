@@ -161,6 +161,7 @@ int main(int argc, char *argv[]) {
         modal = std::make_unique<halvex::QtModalServices>();
     }
     auto window = std::make_unique<halvex::HostWindow>(*modal);
+    window->Manager()->SetLoadWritableAddins(options.allowWritableAddins);
     window->show();
 
     // Each part runs on its own turn of the event loop, as a person's clicks would, so that

@@ -199,10 +199,18 @@ void HostWindow::showError(const QString &message) {
 // ---------------------------------------------------------------------------------------------
 // Add-ins
 
+void HostWindow::showLoadError(const TAddinLoadResult &result) {
+    QString message = QString::fromStdString(result.Message);
+    if (result.Error == TAddinLoadError::WritableByOthers)
+        message += QStringLiteral(
+            ".\nStart the host with --allow-writable-addins to load it all the same.");
+    showError(message);
+}
+
 TAddinLoadResult HostWindow::loadAddin(const QString &path) {
     const TAddinLoadResult result = manager_->LoadAddin(path.toStdString());
     if (!result)
-        showError(QString::fromStdString(result.Message));
+        showLoadError(result);
     updateAddinsMenu();
     return result;
 }
@@ -211,7 +219,7 @@ std::vector<TAddinLoadResult> HostWindow::loadAddinDirectory(const QString &dire
     const std::vector<TAddinLoadResult> results = manager_->LoadAddins(directory.toStdString());
     for (const TAddinLoadResult &result : results) {
         if (!result)
-            showError(QString::fromStdString(result.Message));
+            showLoadError(result);
     }
     updateAddinsMenu();
     return results;

@@ -76,6 +76,8 @@ private:
     // Asks whether to save a changed document; false when the user cancelled.
     bool maybeSave();
     void showError(const QString &message);
+    // A load failure, with how to load anyway where the host can.
+    void showLoadError(const TAddinLoadResult &result);
 
     void mnuFileNewClick(TMenuItem *sender);
     void mnuFileOpenClick(TMenuItem *sender);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ostream>
@@ -29,6 +30,9 @@ std::string copyOfProbe(const QString &dir, const QString &name,
     QFile target(path);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+    // Whatever the umask: a library others can write to is refused before anything else.
+    target.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                          QFile::ReadOther);
     return path.toStdString();
 }
 
@@ -38,6 +42,7 @@ std::string textFile(const QString &dir, const QString &name) {
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
     file.write("This is not a shared library.\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return path.toStdString();
 }
 
@@ -336,6 +341,32 @@ TEST_F(LoadingTest, ALibraryThatStaysMappedAfterUnloadingIsReportedOnceWithItsCa
                   "the add-in SDK's header). Build it with -fno-gnu-unique."});
 }
 
+TEST_F(LoadingTest, ALibraryOthersCanChangeIsRefusedUnlessTheHostAllowsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = copyOfProbe(dir.path(), "libprobe.so");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string real =
+        QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+
+    const TAddinLoadResult refused = manager->LoadAddin(path);
+    EXPECT_EQ(refused.Error, TAddinLoadError::WritableByOthers);
+    EXPECT_EQ(refused.Message, "Cannot load the add-in " + path +
+                                   ": others than its owner and root could change what it runs: "
+                                   "the file " +
+                                   real + " is writable by every user (mode 0666)");
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_FALSE(Module::isMapped(path));
+    EXPECT_TRUE(manager->AddinList().empty());
+
+    manager->SetLoadWritableAddins(true);
+    const TAddinLoadResult allowed = manager->LoadAddin(path);
+    EXPECT_TRUE(allowed) << allowed.Message;
+    EXPECT_TRUE(journal.has("entry probe"));
+    EXPECT_TRUE(manager->UnloadAddin("probe"));
+    EXPECT_FALSE(Module::isMapped(path));
+}
+
 TEST_F(LoadingTest, AnAddinThatRemovesItsItemsParentFirstMeetsNoFreedItem) {
     load("tidy");
     EXPECT_TRUE(manager->UnloadAddin("tidy"));
@@ -427,8 +458,9 @@ TEST_F(LoadingTest, LoadAddinsTakesEverySharedLibraryOfADirectoryInNameOrder) {
     const std::vector<TAddinLoadResult> results = manager->LoadAddins(dir.path().toStdString());
     std::vector<std::string> seen;
     for (const TAddinLoadResult &result : results)
-        seen.push_back(result.Name + (result ? "" : ": " + result.Message.substr(
-                                                          result.Message.rfind(".so: ") + 5)));
+        seen.push_back(
+            result.Name +
+            (result ? "" : ": " + result.Message.substr(result.Message.rfind(".so: ") + 5)));
     ASSERT_EQ(seen, (std::vector<std::string>{
                         "broken: it is not a shared library (no ELF header)",
                         "dangling: it is a symbolic link to libgone.so, which does not exist",

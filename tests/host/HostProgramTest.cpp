@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,13 +21,19 @@ struct HostRun {
     std::string err;
 };
 
-// Runs the host with `arguments`; settings go to a directory of the test's own.
-HostRun runHost(const QStringList &arguments) {
+// Runs the host with `arguments`; settings go to a directory of the test's own. `directory`,
+// when given, is the one it runs in, and `environment` holds variables for it to see.
+HostRun runHost(const QStringList &arguments, const QString &directory = {},
+                const QStringList &variables = {}) {
     static const QTemporaryDir kConfig;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", kConfig.path());
+    for (const QString &variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
+    if (!directory.isEmpty())
+        process.setWorkingDirectory(directory);
     process.start(QStringLiteral(HALVEX_HOST_PROGRAM), arguments);
     HostRun run;
     if (!process.waitForFinished(90000)) {
@@ -104,9 +111,10 @@ TEST(HostProgramTest, HelpVersionAndABadOption) {
     const HostRun help = runHost({"--help"});
     EXPECT_EQ(help.status, 0) << help.err;
     for (const char *option :
-         {"--headless", "--addin-dir <dir>", "--no-default-addins", "--load <file>",
-          "--unload <name>", "--click <name>", "--click-button <toolbar:button>", "--print-menus",
-          "--print-toolbars", "--print-addins", "--screenshot <file>", "[add-in...]"})
+         {"--headless", "--addin-dir <dir>", "--no-default-addins", "--allow-writable-addins",
+          "--load <file>", "--unload <name>", "--click <name>", "--click-button <toolbar:button>",
+          "--print-menus", "--print-toolbars", "--print-addins", "--screenshot <file>",
+          "[add-in...]"})
         EXPECT_TRUE(contains(help.out, option)) << option;
     const std::string directory =
         QDir::cleanPath(QStringLiteral(HALVEX_HOST_PROGRAM "/../../lib/halvex/addins"))
@@ -383,6 +391,55 @@ TEST(HostProgramTest, LoadsTheAddinDirectory) {
                                      "  tools \"" +
                                      dir.filePath("libtools.so").toStdString() + "\"\n"))
         << chosen.out;
+}
+
+TEST(HostProgramTest, RefusesAddinsOthersCanChangeUnlessAllowed) {
+    // An add-in directory every user can write to: any of them could put a library there.
+    const QTemporaryDir dir;
+    const QString open = dir.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::copy(kToolsAddin, open + "/libtools.so"));
+    const std::string folder = QDir(open).canonicalPath().toStdString();
+
+    const HostRun refused = runHost({"--headless", "--addin-dir", open, "--print-addins"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "message box \"Halvex Add-in Host\" [error; OK]\n"
+                           "  Cannot load the add-in " +
+                               open.toStdString() +
+                               "/libtools.so: others than its owner and root could change what "
+                               "it runs: the folder " +
+                               folder +
+                               " is writable by every user (mode 0777).\n"
+                               "  Start the host with --allow-writable-addins to load it all the "
+                               "same.\n"
+                               "  answered OK\n"
+                               "add-ins\n")
+        << refused.out;
+
+    const HostRun allowed =
+        runHost({"--headless", "--allow-writable-addins", "--addin-dir", open, "--print-addins"});
+    EXPECT_EQ(allowed.status, 0) << allowed.out << allowed.err;
+    EXPECT_EQ(allowed.out, "add-ins\n  tools \"" + open.toStdString() + "/libtools.so\"\n");
+}
+
+TEST(HostProgramTest, ABareLibraryNameIsTheFileInTheCurrentDirectory) {
+    // With the test add-ins on the library path, a bare name still means the current directory.
+    const QString addins = QFileInfo(testAddin("probe")).absolutePath();
+    const QTemporaryDir elsewhere;
+    const HostRun missing =
+        runHost({"--headless", "--no-default-addins", "--load", "libprobe.so", "--print-addins"},
+                elsewhere.path(), {"LD_LIBRARY_PATH=" + addins});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(
+        contains(missing.out, "Cannot load the add-in libprobe.so: the file does not exist"))
+        << missing.out;
+    EXPECT_TRUE(missing.out.ends_with("add-ins\n")) << missing.out;
+
+    const HostRun here = runHost(
+        {"--headless", "--no-default-addins", "--load", "libprobe.so", "--print-addins"}, addins);
+    EXPECT_EQ(here.status, 0) << here.out << here.err;
+    EXPECT_EQ(here.out, "add-ins\n  probe \"libprobe.so\"\n");
 }
 
 TEST(HostProgramTest, ScreenshotIsAPictureOfTheWindow) {
