@@ -234,8 +234,10 @@ function HStringToString(const H: HString): AnsiString;
 { HalvexShortCut(Ord('S'), scCtrl) is Ctrl+S. }
 function HalvexShortCut(Key, Modifiers: Integer): Integer;
 
-{ Pictures live in the C allocator's memory, which the host shares: the host frees what AddBitmap
-  and AddIcon take over, the add-in frees what GetBitmap and GetIcon hand out. Nil when a side is
+{ Inside a host a picture comes from the host (its HalvexHostCreateImage, found among the
+  process's symbols), which knows it by its address and its size: AddBitmap and AddIcon refuse
+  anything else. The host frees what AddBitmap and AddIcon take over, the add-in frees what
+  GetBitmap and GetIcon hand out. Outside a host the C allocator makes them. Nil when a side is
   not within 1 to kHalvexMaxImageSide. }
 function HalvexCreateBitmap(Width, Height: Integer): HBitmap;
 function HalvexCreateIcon(Width, Height: Integer): HIcon;
@@ -246,6 +248,12 @@ implementation
 
 function LibcCalloc(Count, Size: PtrUInt): Pointer; cdecl; external 'c' name 'calloc';
 procedure LibcFree(P: Pointer); cdecl; external 'c' name 'free';
+{ Nil as the handle: the process's global symbols, where the host offers its picture functions. }
+function LibcDlsym(Handle: Pointer; Name: PAnsiChar): Pointer; cdecl; external 'c' name 'dlsym';
+
+type
+  THostCreateImage = function(Width, Height: Int32): Pointer; cdecl;
+  THostFreeImage = procedure(Image: Pointer); cdecl;
 
 function StringToHString(const S: AnsiString): HString;
 begin
@@ -598,11 +606,18 @@ end;
 function CreateImage(Width, Height: Integer): Pointer;
 var
   Image: ^THalvexImage;
+  HostCreate: THostCreateImage;
 begin
   Result := nil;
   if (Width <= 0) or (Height <= 0) or (Width > kHalvexMaxImageSide) or
     (Height > kHalvexMaxImageSide) then
     Exit;
+  @HostCreate := LibcDlsym(nil, 'HalvexHostCreateImage');
+  if Assigned(HostCreate) then
+  begin
+    Result := HostCreate(Width, Height);
+    Exit;
+  end;
   Image := LibcCalloc(1, SizeOf(THalvexImage) + PtrUInt(Width) * PtrUInt(Height) * 4);
   if Image = nil then
     Exit;
@@ -622,14 +637,27 @@ begin
   Result := CreateImage(Width, Height);
 end;
 
+procedure FreeImage(Image: Pointer);
+var
+  HostFree: THostFreeImage;
+begin
+  if Image = nil then
+    Exit;
+  @HostFree := LibcDlsym(nil, 'HalvexHostFreeImage');
+  if Assigned(HostFree) then
+    HostFree(Image)
+  else
+    LibcFree(Image);
+end;
+
 procedure HalvexFreeBitmap(Bitmap: HBitmap);
 begin
-  LibcFree(Bitmap);
+  FreeImage(Bitmap);
 end;
 
 procedure HalvexFreeIcon(Icon: HIcon);
 begin
-  LibcFree(Icon);
+  FreeImage(Icon);
 end;
 
 { What the host's side has, byte for byte. }

@@ -85,7 +85,7 @@ std::size_t LivePictures() {
 
 using halvex::Made;
 
-THalvexImage *HalvexHostCreateImage(std::int32_t width, std::int32_t height) {
+THalvexImage *HalvexHostCreateImage(std::int32_t width, std::int32_t height) noexcept {
     if (width <= 0 || height <= 0 || width > kHalvexMaxImageSide || height > kHalvexMaxImageSide)
         return nullptr;
     const std::size_t bytes = sizeof(THalvexImage) + static_cast<std::size_t>(width) *
@@ -95,12 +95,17 @@ THalvexImage *HalvexHostCreateImage(std::int32_t width, std::int32_t height) {
         return nullptr;
     auto *image = new (memory) THalvexImage{width, height, nullptr};
     image->Pixels = halvex::pixelsOf(image);
-    const std::lock_guard<std::mutex> lock(halvex::mutex);
-    halvex::made().emplace(image, Made{width, height});
+    try {
+        const std::lock_guard<std::mutex> lock(halvex::mutex);
+        halvex::made().emplace(image, Made{width, height});
+    } catch (...) {
+        std::free(memory);
+        return nullptr;
+    }
     return image;
 }
 
-void HalvexHostFreeImage(THalvexImage *image) {
+void HalvexHostFreeImage(THalvexImage *image) noexcept {
     {
         const std::lock_guard<std::mutex> lock(halvex::mutex);
         if (!halvex::made().erase(image))

@@ -11,10 +11,11 @@
 extern "C" {
 // A new, fully transparent picture in the SDK's layout; null for a side outside 1 to
 // kHalvexMaxImageSide.
-__attribute__((visibility("default"))) THalvexImage *HalvexHostCreateImage(std::int32_t width,
-                                                                           std::int32_t height);
+// Neither raises: add-ins of any language call them.
+__attribute__((visibility("default"))) THalvexImage *
+HalvexHostCreateImage(std::int32_t width, std::int32_t height) noexcept;
 // Frees a picture made by HalvexHostCreateImage; anything else is left alone.
-__attribute__((visibility("default"))) void HalvexHostFreeImage(THalvexImage *image);
+__attribute__((visibility("default"))) void HalvexHostFreeImage(THalvexImage *image) noexcept;
 }
 
 namespace halvex {

@@ -6,6 +6,7 @@
 #include "addin/PascalAddin.h"
 
 #include "AddinFixture.h"
+#include "addin/Pictures.h"
 #include "controls/HalvexButton.h"
 #include "platform/Module.h"
 #include "support/CaseNames.h"
@@ -104,8 +105,12 @@ private:
 
 TEST_F(PascalAddinTest, EveryOperationOfTheTablesWorksFromPascal) {
     modal.pushMessageBoxResult(id::YES);
+    const std::size_t pictures = LivePictures();
     const TAddinLoadResult result = loadProbe(psTable);
     ASSERT_TRUE(result) << result.Message;
+    // Its pictures were the host's: AddBitmap and AddIcon took them, and what GetBitmap and
+    // GetIcon made the Pascal side gave back to the host to free.
+    EXPECT_EQ(LivePictures(), pictures);
 
     // What Pascal got back from the host, in the order of the tables.
     const std::vector<std::string> expected = {
@@ -368,12 +373,13 @@ TEST_F(PascalAddinTest, AnInteractiveAddinRegistersWithTheHostsServerByNameAndVe
     EXPECT_EQ(client.Name, "Tools Plugin");
     EXPECT_EQ(client.Version, 2);
     EXPECT_EQ(client.Error, "");
-    // Its own Tools menu, and Run under it.
-    TMenuItem *tools = item("mnuTools");
+    // Its own Tools menu, named apart from the host's, and Run under it.
+    TMenuItem *tools = item("mnuTools_2");
     ASSERT_NE(tools, nullptr);
-    EXPECT_NE(item("mnuToolsRun"), nullptr);
+    EXPECT_NE(tools, form->mnuTools);
+    EXPECT_NE(item("mnuTools2Run"), nullptr);
     EXPECT_TRUE(manager->UnloadAddin("ToolsProject"));
-    EXPECT_EQ(item("mnuToolsRun"), nullptr);
+    EXPECT_EQ(item("mnuTools2Run"), nullptr);
 }
 
 TEST_F(PascalAddinTest, AnInteractiveAddinWithoutTheServerIsRefusedBeforeItsEntryRuns) {
