@@ -186,6 +186,7 @@ void AddinRegistry::linkName(THMenuItemMain *wrapper) {
 }
 
 void AddinRegistry::unlinkName(THMenuItemMain *wrapper) {
+    freeSuffix(wrapper->IndexedName);
     const std::uint64_t key = nameKey(wrapper->IndexedName);
     NameChain *chain = names_.find(key);
     if (!chain)
@@ -211,6 +212,22 @@ THMenuItemMain *AddinRegistry::findMenu(const std::string &name) const {
             return wrapper;
     }
     return nullptr;
+}
+
+void AddinRegistry::freeSuffix(const std::string &lowerCaseName) {
+    // "base_7" gives 7 back to base: the next name made of base takes the lowest free number, so
+    // that an add-in loaded again gets the names it had.
+    const std::size_t underscore = lowerCaseName.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 == lowerCaseName.size() ||
+        lowerCaseName.find_first_not_of("0123456789", underscore + 1) != std::string::npos ||
+        lowerCaseName.size() - underscore > 10)
+        return;
+    const auto next = nextSuffix_.find(lowerCaseName.substr(0, underscore));
+    if (next == nextSuffix_.end())
+        return;
+    const unsigned freed = static_cast<unsigned>(std::stoul(lowerCaseName.substr(underscore + 1)));
+    if (freed >= 2)
+        next->second = std::min(next->second, freed);
 }
 
 std::string AddinRegistry::uniqueMenuName(const std::string &name) {

@@ -115,8 +115,8 @@ public:
     // The first live wrapper whose item has that name (letter case ignored).
     THMenuItemMain *findMenu(const std::string &name) const;
     // `name` itself when no live wrapper's item has it and it fits an HString; else the name (cut
-    // to leave room) with "_2", "_3", ... until it is free. The Part's names never hold an
-    // underscore of their own (captions lose theirs), so these cannot meet a later one.
+    // to leave room) with the lowest of "_2", "_3", ... that is free. The Part's names never hold
+    // an underscore of their own (captions lose theirs), so these cannot meet a later one.
     std::string uniqueMenuName(const std::string &name);
     void addButton(THButtonMain *wrapper);
     THButtonMain *knownButton(const THInterface *item) const;
@@ -149,6 +149,8 @@ private:
     void rename(THMenuItemMain *wrapper);
     void linkName(THMenuItemMain *wrapper);
     void unlinkName(THMenuItemMain *wrapper);
+    // A name made unique that goes lets its number be used again.
+    void freeSuffix(const std::string &lowerCaseName);
     void untrack(TAddinRecord *owner, std::size_t slot);
     void removeHandlersOf(TAddinRecord &addin);
 
@@ -171,7 +173,8 @@ private:
     FlatSet menus_;
     FlatMap<NameChain> names_;
     FlatSet buttons_;
-    // Per lower-case base of a name made unique, the number to try next.
+    // Per lower-case base of a name made unique, the number to try next: every number below it
+    // is taken.
     std::unordered_map<std::string, unsigned> nextSuffix_;
 
     struct Grave {

@@ -166,6 +166,9 @@ struct ExpectedMenu {
     std::string text;
     std::vector<std::string> names;
     std::vector<std::string> hostNames; // the host's own items, which a name clicks first
+    // Per menu of the answers: whether items went under it. A click on it opens them, as a
+    // mouse's does, and reaches no handler.
+    std::vector<bool> opens;
 };
 
 inline ExpectedMenu expectedMenu(const std::string &before, const Answers &a,
@@ -194,6 +197,20 @@ inline ExpectedMenu expectedMenu(const std::string &before, const Answers &a,
         }
         auto node = std::make_unique<Node>();
         node->name = menuName(m.caption, parent == root.get() ? "mnu" : parent->name);
+        // A name that another item has already gets the lowest free number.
+        const auto taken = [&](const std::string &name) {
+            for (const auto *list : {&hosts, &inserted})
+                for (const Node *n : *list)
+                    if (lower(n->name) == lower(name))
+                        return true;
+            return false;
+        };
+        if (taken(node->name)) {
+            int number = 2;
+            while (taken(node->name + "_" + std::to_string(number)))
+                ++number;
+            node->name += "_" + std::to_string(number);
+        }
         node->line = node->name + " " + inQuotes(m.caption) +
                      (m.hint.empty() ? "" : "  hint=" + inQuotes(m.hint)) + "  addin=" + addin;
         const int position = std::clamp(m.position, 0, static_cast<int>(parent->children.size()));
@@ -202,6 +219,8 @@ inline ExpectedMenu expectedMenu(const std::string &before, const Answers &a,
         fields[lower(m.name)] = node.get();
         parent->children.insert(parent->children.begin() + position, std::move(node));
     }
+    for (const Node *n : inserted)
+        expected.opens.push_back(!n->children.empty());
     expected.text = print(*root);
     return expected;
 }
@@ -261,8 +280,8 @@ inline std::vector<std::string> blocksStarting(const std::string &out, const std
 
 // The host's steps for the road of one add-in: print the menus, load it, print what it added,
 // click every item and button, unload it, print again, load it again; and the lines its filled-in
-// handlers show for the clicks, in order. An item named as one of the host's own is not clicked
-// (the name would click the host's item): `skipped` counts those.
+// handlers show for the clicks, in order. An item with items under it, or named as one of the
+// host's own, is not clicked: `skipped` counts those.
 struct RoadScript {
     QStringList steps;
     std::vector<std::string> handlers;
@@ -278,12 +297,13 @@ inline RoadScript roadScript(const Answers &a, const ExpectedMenu &expected,
     std::size_t &skipped = script.skipped;
     steps = QStringList{"--headless", "--no-default-addins", "--print-menus",    "--load",
                         library,      "--print-menus",       "--print-toolbars", "--print-addins"};
-    // Each item is clicked by the name the host gave it; a name the host's own menu has too
-    // (the Tools golden's own "Tools") would click the host's item, so that one is left out.
+    // Each item is clicked by the name the host gave it; one with items under it only opens
+    // them, and a name the host's own menu has too would click the host's item, so those are
+    // left out.
     for (std::size_t i = 0; i < a.menus.size(); ++i) {
         const std::string &item = expected.names[i];
-        if (std::find(expected.hostNames.begin(), expected.hostNames.end(), item) !=
-            expected.hostNames.end()) {
+        if (expected.opens[i] || std::find(expected.hostNames.begin(), expected.hostNames.end(),
+                                           item) != expected.hostNames.end()) {
             ++skipped;
             continue;
         }
