@@ -184,6 +184,13 @@ TEST_F(ToolServicesTest, FindMenuGivesTheFirstWrapperOfANameInAnyCase) {
     THMenuItem *again = probe.InsertMenu(0, tools, "R&un", phNone);
     EXPECT_EQ(probe.FindMenu("MNUTOOLSRUN"), run);
     EXPECT_EQ(probe.FindMenu("mnutoolsrun_2"), again);
+    // A number freed is the next one given, so that an add-in loaded again gets its names back.
+    THMenuItem *third = probe.InsertMenu(0, tools, "Run", phNone);
+    EXPECT_EQ(probe.MenuGetName(third), "mnuToolsRun_3");
+    EXPECT_TRUE(probe.RemoveMenu(again));
+    again = probe.InsertMenu(0, tools, "Run", phNone);
+    EXPECT_EQ(probe.MenuGetName(again), "mnuToolsRun_2");
+    EXPECT_TRUE(probe.RemoveMenu(third));
     EXPECT_TRUE(probe.RemoveMenu(run));
     EXPECT_EQ(probe.FindMenu("mnuToolsRun"), nullptr);
     EXPECT_TRUE(probe.RemoveMenu(again));
