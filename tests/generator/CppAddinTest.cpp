@@ -12,19 +12,6 @@ namespace {
 
 using test::golden;
 
-// The description of the Pascal golden file simple_host_parent.pas.
-PluginDescription hostParent() {
-    PluginDescription d;
-    d.lstMenus = {
-        makeMenuDefinition("mnuWordCount", "&Word Count", 99, "Counts the words", "mnuTools"),
-        makeMenuDefinition("mnuCounts", "Counts", 5, "Counts", ""),
-        makeMenuDefinition("mnuCountsLines", "&Lines", 0, "Counts the lines", "mnuCounts")};
-    d.lstButtons = {{"Standard Toolbar", "btnCount", 1, "Count the words"}};
-    d.edtClassName = "TWordCount";
-    d.edtFileName = "WordCount.pas";
-    return d;
-}
-
 TEST(CppGolden, ToolsAddinGivesSourceAndProject) {
     const PluginDescription d = testing::toolsAddin();
     EXPECT_EQ(buildCppSourceText(d), golden("cpp_tools.cpp"));
@@ -38,7 +25,7 @@ TEST(CppGolden, DefaultsGiveAnAddinWithoutItems) {
 // The host's menu as a parent is the item just looked up; the add-in's own, its member, found
 // in any letter case as Pascal finds it.
 TEST(CppGolden, ParentsOfTheHostAndOwnParents) {
-    PluginDescription d = hostParent();
+    PluginDescription d = test::hostParentDescription();
     EXPECT_EQ(buildCppSourceText(d), golden("cpp_host_parent.cpp"));
     setFixedText(d.lstMenus[2].ParentName, "MNUCOUNTS");
     const std::string source = buildCppSourceText(d);

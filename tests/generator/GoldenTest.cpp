@@ -39,15 +39,7 @@ TEST(GoldenTest, BuildersReplaceWhatTheBufferHeld) {
 // An item under the host's Tools menu goes under the item just looked up; one under the add-in's
 // own menu under that menu's field.
 TEST(GoldenTest, ParentsOfTheHostAndOwnParents) {
-    PluginDescription d;
-    d.lstMenus = {
-        makeMenuDefinition("mnuWordCount", "&Word Count", 99, "Counts the words", "mnuTools"),
-        makeMenuDefinition("mnuCounts", "Counts", 5, "Counts", ""),
-        makeMenuDefinition("mnuCountsLines", "&Lines", 0, "Counts the lines", "mnuCounts")};
-    d.lstButtons = {{"Standard Toolbar", "btnCount", 1, "Count the words"}};
-    d.edtClassName = "TWordCount";
-    d.edtFileName = "WordCount.pas";
-    EXPECT_EQ(buildUnitText(d), golden("simple_host_parent.pas"));
+    EXPECT_EQ(buildUnitText(test::hostParentDescription()), golden("simple_host_parent.pas"));
 }
 
 // A description large enough that its unit passes through the drain many times.

@@ -26,4 +26,18 @@ inline PluginDescription toolsDescription() {
     return d;
 }
 
+// Items under the host's Tools menu and under the add-in's own menu: the description of the
+// golden file simple_host_parent.pas.
+inline PluginDescription hostParentDescription() {
+    PluginDescription d;
+    d.lstMenus = {
+        makeMenuDefinition("mnuWordCount", "&Word Count", 99, "Counts the words", "mnuTools"),
+        makeMenuDefinition("mnuCounts", "Counts", 5, "Counts", ""),
+        makeMenuDefinition("mnuCountsLines", "&Lines", 0, "Counts the lines", "mnuCounts")};
+    d.lstButtons = {{"Standard Toolbar", "btnCount", 1, "Count the words"}};
+    d.edtClassName = "TWordCount";
+    d.edtFileName = "WordCount.pas";
+    return d;
+}
+
 } // namespace halvex::test

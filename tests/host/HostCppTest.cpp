@@ -216,16 +216,10 @@ TEST_P(GeneratedCppAddin, RunsInTheHostAsItsAnswersSay) {
     // An Interactive add-in is listed by the name and version it exports.
     std::string addins = "add-ins\n  " + target + " " + inQuotes(library.toStdString());
     if (a.interactive && (a.supportsName || a.supportsVersion))
-        addins += std::string("  client=") +
-                  (a.supportsName ? inQuotes(a.pluginName) : std::string("(no name)")) +
-                  (a.supportsVersion ? "  version=" + std::to_string(a.version) : "");
+        addins += clientColumn(a);
     EXPECT_EQ(blocksStarting(host.out, "add-ins"), std::vector<std::string>{addins + "\n"});
 
-    std::vector<std::string> shown;
-    for (const std::string &block :
-         blocksStarting(host.out, "message box \"Halvex Add-in Host\" [no icon; OK]"))
-        shown.push_back(block.substr(block.find('\n') + 3, block.find('\n', block.find('\n') + 1) -
-                                                               block.find('\n') - 3));
+    const std::vector<std::string> shown = messageBoxTexts(host.out);
     EXPECT_EQ(shown, script.handlers) << host.out;
     EXPECT_EQ(script.handlers.size() + script.skipped, a.menus.size() + a.buttons.size());
 

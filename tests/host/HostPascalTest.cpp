@@ -168,17 +168,11 @@ TEST_P(GeneratedPascalAddin, RunsInTheHostAsItsAnswersSay) {
     // Interactive add-ins register with the host's server by name and version.
     std::string addins = "add-ins\n  " + built.addin + " " + inQuotes(built.library) + "  pascal";
     if (a.interactive)
-        addins += std::string("  client=") +
-                  (a.supportsName ? inQuotes(a.pluginName) : std::string("(no name)")) +
-                  (a.supportsVersion ? "  version=" + std::to_string(a.version) : "");
+        addins += clientColumn(a);
     EXPECT_EQ(blocksStarting(host.out, "add-ins"), std::vector<std::string>{addins + "\n"});
 
     // Every click reached its handler, with the host's object for the item as Sender.
-    std::vector<std::string> shown;
-    for (const std::string &block :
-         blocksStarting(host.out, "message box \"Halvex Add-in Host\" [no icon; OK]"))
-        shown.push_back(block.substr(block.find('\n') + 3, block.find('\n', block.find('\n') + 1) -
-                                                               block.find('\n') - 3));
+    const std::vector<std::string> shown = messageBoxTexts(host.out);
     EXPECT_EQ(shown, handlers) << host.out;
     EXPECT_EQ(handlers.size() + skipped, a.menus.size() + a.buttons.size());
 }

@@ -282,6 +282,24 @@ inline std::vector<std::string> blocksStarting(const std::string &out, const std
 // click every item and button, unload it, print again, load it again; and the lines its filled-in
 // handlers show for the clicks, in order. An item with items under it, or named as one of the
 // host's own, is not clicked: `skipped` counts those.
+// How --print-addins shows the client an Interactive add-in registered, after its file.
+inline std::string clientColumn(const Answers &a) {
+    return std::string("  client=") +
+           (a.supportsName ? inQuotes(a.pluginName) : std::string("(no name)")) +
+           (a.supportsVersion ? "  version=" + std::to_string(a.version) : "");
+}
+
+// The text of each message box the handlers showed, in order: its first line below the header.
+inline std::vector<std::string> messageBoxTexts(const std::string &out) {
+    std::vector<std::string> shown;
+    for (const std::string &block :
+         blocksStarting(out, "message box \"Halvex Add-in Host\" [no icon; OK]")) {
+        const std::size_t first = block.find('\n') + 3;
+        shown.push_back(block.substr(first, block.find('\n', first) - first));
+    }
+    return shown;
+}
+
 struct RoadScript {
     QStringList steps;
     std::vector<std::string> handlers;
