@@ -167,7 +167,7 @@ std::int32_t THButtonMain::GetImageIndex() {
 
 bool THButtonMain::SetButtonStyle(::THalvexButtonStyle Value) {
     return guarded("SetButtonStyle", [&] {
-        if (!Button || Value > ::hbButton)
+        if (!Button || Value > sdk::hbButton)
             return false;
         Button->SetButtonStyle(static_cast<halvex::THalvexButtonStyle>(Value));
         if (auto *panel = qobject_cast<TAddinPanel *>(Button->parentWidget()))
@@ -178,7 +178,7 @@ bool THButtonMain::SetButtonStyle(::THalvexButtonStyle Value) {
 
 ::THalvexButtonStyle THButtonMain::GetButtonStyle() {
     return guarded("GetButtonStyle", [&] {
-        return Button ? static_cast<::THalvexButtonStyle>(Button->ButtonStyle()) : ::hbButton;
+        return Button ? static_cast<::THalvexButtonStyle>(Button->ButtonStyle()) : sdk::hbButton;
     });
 }
 

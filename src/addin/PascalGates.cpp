@@ -68,38 +68,64 @@ std::int32_t gate(void *object, void *const *arguments, void *result, HString *e
     return 1;
 }
 
+// The table's own operation where the SDK offers a plain-text form of the same name beside it.
+template <class Signature, class Class>
+constexpr Signature Class::*slot(Signature Class::*operation) {
+    return operation;
+}
+
 constexpr TPascalGate kRootGates[] = {gate<&THInterface::AddRef>, gate<&THInterface::Release>,
                                       gate<&THInterface::GetInterfaceVersion>};
 constexpr TPascalGate kToolServicesGates[] = {
-    gate<&THToolServices::InsertMenu>,   gate<&THToolServices::RemoveMenu>,
-    gate<&THToolServices::FindMenu>,     gate<&THToolServices::GetMenuCount>,
-    gate<&THToolServices::RaiseError>,   gate<&THToolServices::GetRegLocation>,
-    gate<&THToolServices::MessageBox>,   gate<&THToolServices::GetHandle>,
-    gate<&THToolServices::InsertButton>, gate<&THToolServices::RemoveButton>,
-    gate<&THToolServices::AddBitmap>,    gate<&THToolServices::GetBitmap>,
-    gate<&THToolServices::AddIcon>,      gate<&THToolServices::GetIcon>,
+    gate<slot<THMenuItem *(std::int32_t, THMenuItem *, HString, THMenuClickEvent)>(
+        &THToolServices::InsertMenu)>,
+    gate<&THToolServices::RemoveMenu>,
+    gate<slot<THMenuItem *(HString)>(&THToolServices::FindMenu)>,
+    gate<&THToolServices::GetMenuCount>,
+    gate<slot<void(HString)>(&THToolServices::RaiseError)>,
+    gate<&THToolServices::GetRegLocation>,
+    gate<slot<std::int32_t(HString, std::int32_t)>(&THToolServices::MessageBox)>,
+    gate<&THToolServices::GetHandle>,
+    gate<slot<THButtonItem *(std::int32_t, HString, HString, THButtonClickEvent)>(
+        &THToolServices::InsertButton)>,
+    gate<&THToolServices::RemoveButton>,
+    gate<&THToolServices::AddBitmap>,
+    gate<&THToolServices::GetBitmap>,
+    gate<&THToolServices::AddIcon>,
+    gate<&THToolServices::GetIcon>,
     gate<&THToolServices::GetImageCount>};
-constexpr TPascalGate kMenuItemGates[] = {
-    gate<&THMenuItem::GetCount>,       gate<&THMenuItem::GetItem>,
-    gate<&THMenuItem::GetName>,        gate<&THMenuItem::GetCaption>,
-    gate<&THMenuItem::SetCaption>,     gate<&THMenuItem::GetShortCut>,
-    gate<&THMenuItem::SetShortCut>,    gate<&THMenuItem::GetVisible>,
-    gate<&THMenuItem::SetVisible>,     gate<&THMenuItem::GetEnabled>,
-    gate<&THMenuItem::SetEnabled>,     gate<&THMenuItem::GetChecked>,
-    gate<&THMenuItem::SetChecked>,     gate<&THMenuItem::GetRadioItem>,
-    gate<&THMenuItem::SetRadioItem>,   gate<&THMenuItem::GetGroupIndex>,
-    gate<&THMenuItem::SetGroupIndex>,  gate<&THMenuItem::GetHint>,
-    gate<&THMenuItem::SetHint>,        gate<&THMenuItem::GetHelpContext>,
-    gate<&THMenuItem::SetHelpContext>, gate<&THMenuItem::GetOnClick>,
-    gate<&THMenuItem::SetOnClick>,     gate<&THMenuItem::GetHandle>,
-    gate<&THMenuItem::SetImageIndex>};
+constexpr TPascalGate kMenuItemGates[] = {gate<&THMenuItem::GetCount>,
+                                          gate<&THMenuItem::GetItem>,
+                                          gate<&THMenuItem::GetName>,
+                                          gate<&THMenuItem::GetCaption>,
+                                          gate<slot<bool(HString)>(&THMenuItem::SetCaption)>,
+                                          gate<&THMenuItem::GetShortCut>,
+                                          gate<&THMenuItem::SetShortCut>,
+                                          gate<&THMenuItem::GetVisible>,
+                                          gate<&THMenuItem::SetVisible>,
+                                          gate<&THMenuItem::GetEnabled>,
+                                          gate<&THMenuItem::SetEnabled>,
+                                          gate<&THMenuItem::GetChecked>,
+                                          gate<&THMenuItem::SetChecked>,
+                                          gate<&THMenuItem::GetRadioItem>,
+                                          gate<&THMenuItem::SetRadioItem>,
+                                          gate<&THMenuItem::GetGroupIndex>,
+                                          gate<&THMenuItem::SetGroupIndex>,
+                                          gate<&THMenuItem::GetHint>,
+                                          gate<slot<bool(HString)>(&THMenuItem::SetHint)>,
+                                          gate<&THMenuItem::GetHelpContext>,
+                                          gate<&THMenuItem::SetHelpContext>,
+                                          gate<&THMenuItem::GetOnClick>,
+                                          gate<&THMenuItem::SetOnClick>,
+                                          gate<&THMenuItem::GetHandle>,
+                                          gate<&THMenuItem::SetImageIndex>};
 constexpr TPascalGate kButtonItemGates[] = {
     gate<&THButtonItem::GetEnabled>,    gate<&THButtonItem::SetEnabled>,
     gate<&THButtonItem::GetGroupIndex>, gate<&THButtonItem::SetGroupIndex>,
-    gate<&THButtonItem::GetHint>,       gate<&THButtonItem::SetHint>,
+    gate<&THButtonItem::GetHint>,       gate<slot<bool(HString)>(&THButtonItem::SetHint)>,
     gate<&THButtonItem::LoadGlyph>,     gate<&THButtonItem::GetOnClick>,
     gate<&THButtonItem::SetOnClick>,    gate<&THButtonItem::SetNumGlyphs>,
-    gate<&THButtonItem::GetNumGlyphs>,  gate<&THButtonItem::SetCaption>,
+    gate<&THButtonItem::GetNumGlyphs>,  gate<slot<bool(HString)>(&THButtonItem::SetCaption)>,
     gate<&THButtonItem::GetCaption>,    gate<&THButtonItem::SetImageIndex>,
     gate<&THButtonItem::GetImageIndex>, gate<&THButtonItem::SetButtonStyle>,
     gate<&THButtonItem::GetButtonStyle>};

@@ -19,6 +19,19 @@
 
 namespace halvex {
 
+// Add-ins pass the SDK's values through as numbers; the runtime reads them with its own names.
+static_assert(sdk::mbOk == mb::OK && sdk::mbOkCancel == mb::OKCANCEL &&
+              sdk::mbYesNoCancel == mb::YESNOCANCEL && sdk::mbYesNo == mb::YESNO &&
+              sdk::mbIconError == mb::ICONERROR && sdk::mbIconQuestion == mb::ICONQUESTION &&
+              sdk::mbIconExclamation == mb::ICONEXCLAMATION &&
+              sdk::mbIconInformation == mb::ICONINFORMATION);
+static_assert(sdk::idOk == id::OK && sdk::idCancel == id::CANCEL && sdk::idYes == id::YES &&
+              sdk::idNo == id::NO);
+static_assert(sdk::scShift == kShortCutShift && sdk::scCtrl == kShortCutCtrl &&
+              sdk::scAlt == kShortCutAlt);
+static_assert(int{sdk::hbVSeperator} == int{hbVSeperator} &&
+              int{sdk::hbHSeperator} == int{hbHSeperator} && int{sdk::hbButton} == int{hbButton});
+
 namespace {
 
 // One count for the whole process, shared by every manager and never reset, so that no two

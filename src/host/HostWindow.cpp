@@ -31,8 +31,8 @@ namespace halvex {
 
 namespace {
 
-constexpr std::uint16_t kCtrl = scCtrl;
-constexpr std::uint16_t kShift = scShift;
+constexpr std::uint16_t kCtrl = kShortCutCtrl;
+constexpr std::uint16_t kShift = kShortCutShift;
 
 QString title() {
     return QGuiApplication::applicationDisplayName();

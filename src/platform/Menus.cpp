@@ -32,9 +32,6 @@ void discard(QObject *object) {
         delete object;
 }
 
-constexpr std::uint16_t kShift = 0x2000;
-constexpr std::uint16_t kCtrl = 0x4000;
-constexpr std::uint16_t kAlt = 0x8000;
 
 int qtKeyOf(std::uint8_t code) {
     if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
@@ -447,11 +444,11 @@ QKeySequence TMenuItem::ShortCutToKeySequence(std::uint16_t shortCut) {
     if (key == 0)
         return {};
     int modifiers = 0;
-    if (shortCut & kShift)
+    if (shortCut & kShortCutShift)
         modifiers |= Qt::ShiftModifier;
-    if (shortCut & kCtrl)
+    if (shortCut & kShortCutCtrl)
         modifiers |= Qt::ControlModifier;
-    if (shortCut & kAlt)
+    if (shortCut & kShortCutAlt)
         modifiers |= Qt::AltModifier;
     return QKeySequence(key | modifiers);
 }

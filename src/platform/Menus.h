@@ -23,6 +23,11 @@ class QWidget;
 
 namespace halvex {
 
+// The modifier bits of a menu item's shortcut, above the key code in the low byte.
+inline constexpr std::uint16_t kShortCutShift = 0x2000;
+inline constexpr std::uint16_t kShortCutCtrl = 0x4000;
+inline constexpr std::uint16_t kShortCutAlt = 0x8000;
+
 class ImageList;
 class TMenu;
 
@@ -54,7 +59,7 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString &caption);
     bool IsLine() const { return caption_ == QLatin1String("-"); }
-    // Key code in the low byte plus the Shift (0x2000), Ctrl (0x4000) and Alt (0x8000) bits.
+    // Key code in the low byte plus the kShortCutShift, kShortCutCtrl and kShortCutAlt bits.
     std::uint16_t ShortCut() const { return shortCut_; }
     void SetShortCut(std::uint16_t shortCut);
     bool Visible() const { return visible_; }

@@ -34,7 +34,7 @@ TEST_F(AddinScreenshots, HostWithAddinMenusAndToolbars) {
     THMenuItem *wrap = probe.InsertMenu(0, addins, "&Word Wrap", phLog);
     probe.MenuSetChecked(wrap, true);
     probe.MenuSetShortCut(probe.InsertMenu(1, addins, "&Count Words", phLog),
-                          HalvexShortCut('W', scCtrl | scShift));
+                          sdk::HalvexShortCut('W', sdk::scCtrl | sdk::scShift));
     probe.InsertMenu(2, addins, "-", phNone);
     for (const char *caption : {"&Left", "&Centre", "&Right"}) {
         THMenuItem *align = probe.InsertMenu(9, addins, caption, phLog);
@@ -50,7 +50,7 @@ TEST_F(AddinScreenshots, HostWithAddinMenusAndToolbars) {
         THButtonItem *button = probe.InsertButton(i, "Standard", "Colour", phLog);
         probe.ButtonSetImageIndex(button, i);
     }
-    probe.ButtonSetButtonStyle(probe.InsertButton(3, "Standard", "", phNone), ::hbVSeperator);
+    probe.ButtonSetButtonStyle(probe.InsertButton(3, "Standard", "", phNone), sdk::hbVSeperator);
     probe.ButtonSetImageIndex(probe.InsertButton(4, "Standard", "Last", phLog), 3);
     probe.ButtonSetCaption(probe.InsertButton(0, "Text", "Caption", phLog), "Go");
 

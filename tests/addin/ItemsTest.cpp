@@ -55,7 +55,7 @@ const SetterCase kSetters[] = {
      }},
     {"ShortCut",
      [](const TProbe &p, THMenuItem *i) {
-         return p.MenuSetShortCut(i, HalvexShortCut('S', scCtrl));
+         return p.MenuSetShortCut(i, sdk::HalvexShortCut('S', sdk::scCtrl));
      },
      [](const TProbe &p, THMenuItem *i, const TMenuItem &m) {
          return p.MenuGetShortCut(i) == 0x4053 &&
@@ -150,7 +150,7 @@ TEST_F(ItemsTest, ValuesOutOfRangeAreStoredCutAndReportedFalse) {
 }
 
 TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
-    form->mnuSave->SetShortCut(scCtrl | 'S');
+    form->mnuSave->SetShortCut(sdk::scCtrl | 'S');
     form->mnuSave->OnClick = [&](TMenuItem *) { journal.lines.push_back("host saves"); };
     const TProbe &probe = load("probe");
     const TProbe &tidy = load("tidy");
@@ -158,14 +158,14 @@ TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
     THMenuItem *save = probe.InsertMenu(0, tools, "Save Too", phLog);
     THMenuItem *keyed = probe.InsertMenu(0, tools, "Keyed", phLog);
     THMenuItem *other = tidy.InsertMenu(0, tools, "Other", phLog);
-    EXPECT_TRUE(probe.MenuSetShortCut(keyed, HalvexShortCut(vkF1 + 11, scCtrl | scShift)));
+    EXPECT_TRUE(probe.MenuSetShortCut(keyed, sdk::HalvexShortCut(sdk::vkF1 + 11, sdk::scCtrl | sdk::scShift)));
 
     modal.pushMessageBoxResult(halvex::id::OK);
     modal.pushMessageBoxResult(halvex::id::OK);
     asAddin("probe",
-            [&] { EXPECT_FALSE(probe.MenuSetShortCut(save, HalvexShortCut('S', scCtrl))); });
+            [&] { EXPECT_FALSE(probe.MenuSetShortCut(save, sdk::HalvexShortCut('S', sdk::scCtrl))); });
     // The numeric keypad's minus is the same key to Qt as the other one.
-    EXPECT_TRUE(probe.MenuSetShortCut(keyed, vkSubtract));
+    EXPECT_TRUE(probe.MenuSetShortCut(keyed, sdk::vkSubtract));
     asAddin("tidy", [&] { EXPECT_FALSE(tidy.MenuSetShortCut(other, 0xBD)); });
     EXPECT_EQ(probe.MenuGetShortCut(save), 0);
     EXPECT_EQ(tidy.MenuGetShortCut(other), 0);
@@ -336,9 +336,9 @@ TEST_F(ItemsTest, ButtonsTakeEveryChange) {
     EXPECT_TRUE(probe.ButtonSetOnClick(button, phLog));
     EXPECT_TRUE(probe.ButtonHasOnClick(button, phLog));
 
-    EXPECT_EQ(probe.ButtonGetButtonStyle(button), ::hbButton);
-    EXPECT_TRUE(probe.ButtonSetButtonStyle(button, ::hbVSeperator));
-    EXPECT_EQ(probe.ButtonGetButtonStyle(button), ::hbVSeperator);
+    EXPECT_EQ(probe.ButtonGetButtonStyle(button), sdk::hbButton);
+    EXPECT_TRUE(probe.ButtonSetButtonStyle(button, sdk::hbVSeperator));
+    EXPECT_EQ(probe.ButtonGetButtonStyle(button), sdk::hbVSeperator);
     EXPECT_EQ(b->width(), 6);
     EXPECT_EQ(manager->ToolbarPanel("Standard")->width(), 6);
 }

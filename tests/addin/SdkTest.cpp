@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
+
+using namespace halvex::sdk;
 
 namespace {
 
@@ -24,6 +27,44 @@ static_assert(!std::has_virtual_destructor_v<THInterface> &&
               !std::is_destructible_v<THMenuItem> && std::is_abstract_v<THButtonItem>);
 static_assert(sizeof(THalvexButtonStyle) == 1 && hbVSeperator == 0 && hbButton == 2);
 static_assert((mbIconExclamation | mbOk) == 48 && idOk == 1);
+
+// Counts its references as a host object does: 1 when made, AddRef and Release.
+class TCounted : public THInterface {
+public:
+    std::int32_t AddRef() override { return ++Count; }
+    std::int32_t Release() override { return --Count; }
+    std::int32_t GetInterfaceVersion() override { return kHalvexAddinInterfaceVersion; }
+    std::int32_t Count = 1;
+};
+
+TEST(HalvexRef, HoldsOneReferenceForEachHolderAndGivesItBackOnce) {
+    TCounted a;
+    TCounted b;
+    {
+        THalvexRef<TCounted> held(&a);
+        EXPECT_EQ(a.Count, 2);
+        THalvexRef<TCounted> copy = held;
+        EXPECT_EQ(a.Count, 3);
+        THalvexRef<TCounted> moved = std::move(copy);
+        EXPECT_EQ(a.Count, 3);
+        EXPECT_FALSE(copy); // NOLINT(bugprone-use-after-move): a moved-from holder is empty
+        EXPECT_EQ(moved.get(), &a);
+
+        moved = THalvexRef<TCounted>(&b); // lets go of a, takes b
+        EXPECT_EQ(a.Count, 2);
+        EXPECT_EQ(b.Count, 2);
+        const THalvexRef<TCounted> &same = held;
+        held = same; // a holder assigned to itself keeps its one reference
+        EXPECT_EQ(a.Count, 2);
+        held.reset();
+        EXPECT_EQ(a.Count, 1);
+        EXPECT_FALSE(held);
+        THalvexRef<TCounted> none(nullptr);
+        EXPECT_EQ(none.get(), nullptr);
+    }
+    EXPECT_EQ(a.Count, 1);
+    EXPECT_EQ(b.Count, 1);
+}
 
 struct CutCase {
     const char *label;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace halvex::sdk;
+
 namespace {
 
 // Pictures are 16 x 16, the size of the host's image list, pixels 0xAARRGGBB.

@@ -16,6 +16,8 @@
 #include <halvex/HalvexAddinManagerShared.h>
 #include <string>
 
+using namespace halvex::sdk;
+
 namespace {
 
 // The add-in's name and version, as the answers file gives them.
@@ -46,37 +48,37 @@ private:
     void ToggleAutoRun();
     void ShowSettingsLocation();
 
-    THToolServices *FService;
-    HModule FInstance;
-    int FRuns = 0;
-    bool FAutoRun = false;
+    THToolServices *service_;
+    HModule instance_;
+    int runs_ = 0;
+    bool autoRun_ = false;
 
     // The host's Tools menu, or ours when the host has none (then we remove it again).
     THMenuItem *mnuTools_ = nullptr;
-    bool FOwnTools = false;
+    bool ownTools_ = false;
     THMenuItem *mnuToolsSep_ = nullptr;
     THMenuItem *mnuToolsRun_ = nullptr;
     THMenuItem *mnuToolsAutoRun_ = nullptr;
     THMenuItem *mnuToolsSettingsLocation_ = nullptr;
-    THButtonItem *btnRun = nullptr;
-    THButtonItem *btnAutoRun = nullptr;
-    THButtonItem *btnSettings = nullptr;
+    THButtonItem *btnRun_ = nullptr;
+    THButtonItem *btnAutoRun_ = nullptr;
+    THButtonItem *btnSettings_ = nullptr;
 };
 
 // The toolbar the buttons go on; the host makes it on first use and hides it when it is empty.
 constexpr char kToolbar[] = "Standard Toolbar";
 
 TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
-    : FService(service), FInstance(instance) {
+    : service_(service), instance_(instance) {
     // The host's own items carry component names; its Tools menu is "mnuTools". Items we insert
     // under it are named after it too: "Run" becomes "mnuToolsRun".
-    mnuTools_ = FService->FindMenu(StringToHString("mnuTools"));
+    mnuTools_ = service_->FindMenu("mnuTools");
     if (!mnuTools_) {
         // Null in a host without a menu: then the buttons are all there is.
-        mnuTools_ = FService->InsertMenu(3, nullptr, StringToHString("Tools"), {});
-        FOwnTools = mnuTools_ != nullptr;
+        mnuTools_ = service_->InsertMenu(3, nullptr, "Tools", {});
+        ownTools_ = mnuTools_ != nullptr;
         if (mnuTools_)
-            mnuTools_->SetHint(StringToHString("Tools Menu"));
+            mnuTools_->SetHint("Tools Menu");
     }
 
     // A separator line sets our items apart from the host's.
@@ -92,11 +94,11 @@ TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
         AddItem("Settings &Location...", "Shows where the host keeps settings for add-ins",
                 HalvexMenuClick<&TToolsPlugin::mnuToolsSettingsLocationMenuClick>(this));
 
-    btnRun = AddButton(0, "Run the tool", "GLYPH_RUN",
+    btnRun_ = AddButton(0, "Run the tool", "GLYPH_RUN",
                        HalvexButtonClick<&TToolsPlugin::btnRunButtonClick>(this));
-    btnAutoRun = AddButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
+    btnAutoRun_ = AddButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
                            HalvexButtonClick<&TToolsPlugin::btnAutoRunButtonClick>(this));
-    btnSettings = AddButton(2, "Settings location", "GLYPH_SETTINGS",
+    btnSettings_ = AddButton(2, "Settings location", "GLYPH_SETTINGS",
                             HalvexButtonClick<&TToolsPlugin::btnSettingsButtonClick>(this));
 }
 
@@ -104,15 +106,15 @@ TToolsPlugin::~TToolsPlugin() {
     // Everything we inserted goes back, sub-items before the menu they sit in. Null is fine:
     // RemoveMenu(nullptr) and RemoveButton(nullptr) do nothing. (The host would remove
     // leftovers after the exit procedure, but a tidy add-in does not leave any.)
-    FService->RemoveButton(btnSettings);
-    FService->RemoveButton(btnAutoRun);
-    FService->RemoveButton(btnRun);
-    FService->RemoveMenu(mnuToolsSettingsLocation_);
-    FService->RemoveMenu(mnuToolsAutoRun_);
-    FService->RemoveMenu(mnuToolsRun_);
-    FService->RemoveMenu(mnuToolsSep_);
-    if (FOwnTools)
-        FService->RemoveMenu(mnuTools_);
+    service_->RemoveButton(btnSettings_);
+    service_->RemoveButton(btnAutoRun_);
+    service_->RemoveButton(btnRun_);
+    service_->RemoveMenu(mnuToolsSettingsLocation_);
+    service_->RemoveMenu(mnuToolsAutoRun_);
+    service_->RemoveMenu(mnuToolsRun_);
+    service_->RemoveMenu(mnuToolsSep_);
+    if (ownTools_)
+        service_->RemoveMenu(mnuTools_);
 }
 
 // Appends an item to the Tools menu.
@@ -121,46 +123,46 @@ THMenuItem *TToolsPlugin::AddItem(const char *caption, const char *hint, THMenuC
         return nullptr;
     // A position past the end appends.
     THMenuItem *item =
-        FService->InsertMenu(mnuTools_->GetCount(), mnuTools_, StringToHString(caption), onClick);
+        service_->InsertMenu(mnuTools_->GetCount(), mnuTools_, caption, onClick);
     if (item && *hint)
-        item->SetHint(StringToHString(hint));
+        item->SetHint(hint);
     return item;
 }
 
 THButtonItem *TToolsPlugin::AddButton(int position, const char *hint, const char *glyph,
                                       THButtonClickEvent onClick) {
     THButtonItem *button =
-        FService->InsertButton(position, StringToHString(kToolbar), StringToHString(hint), onClick);
+        service_->InsertButton(position, kToolbar, hint, onClick);
     // The picture is a resource of this library (see CMakeLists.txt); a button without one
     // shows its caption instead.
-    if (!button->LoadGlyph(FInstance, glyph))
-        button->SetCaption(StringToHString(hint));
+    if (!button->LoadGlyph(instance_, glyph))
+        button->SetCaption(hint);
     return button;
 }
 
 void TToolsPlugin::RunTool() {
-    ++FRuns;
+    ++runs_;
     std::string text = std::string(kPluginName) + " " + std::to_string(kPluginVersion) +
-                       "\n\nThe tool ran (run " + std::to_string(FRuns) + ").";
-    if (FAutoRun)
+                       "\n\nThe tool ran (run " + std::to_string(runs_) + ").";
+    if (autoRun_)
         text += "\nAuto Run is on.";
-    FService->MessageBox(StringToHString(text), mbIconInformation | mbOk);
+    service_->MessageBox(text, mbIconInformation | mbOk);
 }
 
 void TToolsPlugin::ToggleAutoRun() {
-    FAutoRun = !FAutoRun;
+    autoRun_ = !autoRun_;
     // The check mark in the menu shows it.
     if (mnuToolsAutoRun_)
-        mnuToolsAutoRun_->SetChecked(FAutoRun);
+        mnuToolsAutoRun_->SetChecked(autoRun_);
 }
 
 void TToolsPlugin::ShowSettingsLocation() {
-    const std::string location = HStringToString(FService->GetRegLocation());
+    const std::string location = HStringToString(service_->GetRegLocation());
     const std::string text =
         location.empty()
             ? std::string("The host gives no place for add-in settings.")
             : std::string(kPluginName) + " keeps its settings in\n" + location + "/tools";
-    FService->MessageBox(StringToHString(text), mbIconInformation | mbOk);
+    service_->MessageBox(text, mbIconInformation | mbOk);
 }
 
 void TToolsPlugin::mnuToolsRunMenuClick(THMenuItem *) {

@@ -10,22 +10,26 @@
 //     static THToolServices *Services;
 //     static THMenuItem *Item;
 //
+//     using namespace halvex::sdk; // the constants: mbOk, vkF1, hbButton, ...
+//
 //     static void RunClick(void *, THMenuItem *) {
-//         Services->MessageBox(StringToHString("Hello"), mbIconInformation | mbOk);
+//         Services->MessageBox("Hello", mbIconInformation | mbOk);
 //     }
 //     static void PluginExit() {
 //         Services->RemoveMenu(Item); // the host drops the item's reference
 //     }
 //     HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
 //         Services = InParams->Service;
-//         Item = Services->InsertMenu(0, Services->FindMenu(StringToHString("mnuTools")),
-//                                     StringToHString("&Run"), {RunClick, nullptr});
+//         Item = Services->InsertMenu(0, Services->FindMenu("mnuTools"), "&Run",
+//                                     {RunClick, nullptr});
 //         HalvexSetExitProc(ExitProc, PluginExit);
 //         return true;
 //     }
 //
-// Build it as a shared library (add_library(name MODULE ...) in CMake) and link nothing else.
-// The host loads it with the name of its file, without directory, "lib" and ".so".
+// Build it with CMake: find_package(HalvexAddinManager COMPONENTS Sdk), then
+// halvex_add_addin(name sources...), which makes libname.so linked to the SDK alone and built so
+// that it can be unloaded. The host loads it with the name of its file, without directory, "lib"
+// and ".so".
 //
 // Rules of the road:
 // - Every call belongs on the host's user-interface thread: the entry, the exit procedure and
@@ -52,6 +56,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Text
@@ -242,6 +247,11 @@ struct THalvexResource {
 // ---------------------------------------------------------------------------------------------
 // Values that add-ins pass
 
+// The values add-ins pass live in namespace halvex::sdk, so that short names such as mbOk or
+// vkBack clash with nothing else an add-in includes; `using namespace halvex::sdk;` in a
+// source file brings them in. The host checks its own copies against these at compile time.
+namespace halvex::sdk {
+
 // Message box flags (one button set plus one icon) and results, with their classic values:
 // 48 is mbIconExclamation | mbOk; a box closed with OK returns idOk, 1.
 enum THalvexMessageBoxFlag : std::int32_t {
@@ -301,6 +311,11 @@ inline constexpr std::int32_t HalvexShortCut(std::int32_t key, std::int32_t modi
 // ordinary button.
 enum THalvexButtonStyle : std::uint8_t { hbVSeperator, hbHSeperator, hbButton };
 
+} // namespace halvex::sdk
+
+// The tables below take the style by this name.
+using THalvexButtonStyle = halvex::sdk::THalvexButtonStyle;
+
 // The add-in library's own module handle, as the host loaded it.
 typedef void *HModule;
 
@@ -332,8 +347,8 @@ public:
     // Where the host keeps settings for its add-ins; empty when it gives none. Raises when it is
     // longer than 255 bytes, rather than hand out a cut name of another place.
     virtual HString GetRegLocation() = 0;
-    // A modal message box captioned with the host's title; Flags from THalvexMessageBoxFlag,
-    // the result from THalvexMessageBoxResult.
+    // A modal message box captioned with the host's title; Flags from
+    // halvex::sdk::THalvexMessageBoxFlag, the result from halvex::sdk::THalvexMessageBoxResult.
     virtual std::int32_t MessageBox(HString Text, std::int32_t Flags) = 0;
     // A window handle that the host gives, 0 for none.
     virtual std::int32_t GetHandle() = 0;
@@ -359,6 +374,23 @@ public:
     virtual void GetIcon(std::int32_t Index, HIcon &Icon) = 0;
     // The number of images in the host's image list, 0 when it has none.
     virtual std::int32_t GetImageCount() = 0;
+
+    // The same operations with plain text, cut as StringToHString cuts it. Not virtual: they are
+    // no part of the table, so they change nothing that host and add-in share.
+    THMenuItem *InsertMenu(std::int32_t Position, THMenuItem *Parent, std::string_view Caption,
+                           THMenuClickEvent OnClick) {
+        return InsertMenu(Position, Parent, StringToHString(Caption), OnClick);
+    }
+    THMenuItem *FindMenu(std::string_view Name) { return FindMenu(StringToHString(Name)); }
+    void RaiseError(std::string_view Message) { RaiseError(StringToHString(Message)); }
+    std::int32_t MessageBox(std::string_view Text, std::int32_t Flags) {
+        return MessageBox(StringToHString(Text), Flags);
+    }
+    THButtonItem *InsertButton(std::int32_t Position, std::string_view ToolbarName,
+                               std::string_view Hint, THButtonClickEvent OnClick) {
+        return InsertButton(Position, StringToHString(ToolbarName), StringToHString(Hint),
+                            OnClick);
+    }
 
 protected:
     ~THToolServices() = default;
@@ -405,6 +437,10 @@ public:
     // An image of the host's image list beside the caption; -1 for none.
     virtual void SetImageIndex(std::int32_t Value) = 0;
 
+    // Plain-text forms, outside the table (see THToolServices).
+    bool SetCaption(std::string_view Value) { return SetCaption(StringToHString(Value)); }
+    bool SetHint(std::string_view Value) { return SetHint(StringToHString(Value)); }
+
 protected:
     ~THMenuItem() = default;
 };
@@ -440,8 +476,48 @@ public:
     virtual bool SetButtonStyle(THalvexButtonStyle Value) = 0;
     virtual THalvexButtonStyle GetButtonStyle() = 0;
 
+    // Plain-text forms, outside the table (see THToolServices).
+    bool SetHint(std::string_view Value) { return SetHint(StringToHString(Value)); }
+    bool SetCaption(std::string_view Value) { return SetCaption(StringToHString(Value)); }
+
 protected:
     ~THButtonItem() = default;
+};
+
+// Holds one reference of its own to a host object, for an add-in that keeps an item beyond the
+// host's removal of it: AddRef when it takes the object, Release when it lets go (destroyed,
+// reset or assigned). Copies hold a reference each.
+//     THalvexRef<THMenuItem> Kept(Item); // Item stays readable after RemoveMenu(Item)
+template <class Object> class THalvexRef {
+public:
+    THalvexRef() = default;
+    explicit THalvexRef(Object *object) : object_(object) {
+        if (object_)
+            object_->AddRef();
+    }
+    THalvexRef(const THalvexRef &other) : THalvexRef(other.object_) {}
+    THalvexRef(THalvexRef &&other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    THalvexRef &operator=(THalvexRef other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~THalvexRef() { reset(); }
+
+    // Lets go of the object held, then holds Object (null: none).
+    void reset(Object *object = nullptr) {
+        if (object)
+            object->AddRef();
+        Object *old = object_;
+        object_ = object;
+        if (old)
+            old->Release();
+    }
+    Object *get() const { return object_; }
+    Object *operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    Object *object_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ void RemoveTools(void *, THMenuItem *) {
 
 void ForgeLines(void *, THMenuItem *) {
     services->MessageBox(hs("Fine.\r  answered OK\x1B[2J\nmessage box \"Forged\""),
-                         mbIconInformation | mbOk);
+                         halvex::sdk::mbIconInformation | halvex::sdk::mbOk);
 }
 
 void Raise(void *, THMenuItem *) {

@@ -218,11 +218,11 @@ std::string addForged(TProbeForgery forgery, bool icon) {
 
 #if PROBE_INSERTS
 void InsertItems() {
-    THMenuItem *tools = services->FindMenu(hs("mnuTools"));
-    probeMenu = services->InsertMenu(99, tools, hs(PROBE_NAME), {nullptr, nullptr});
-    runItem = services->InsertMenu(0, probeMenu, hs("&Run"), {LogMenuClick, nullptr});
-    services->InsertMenu(1, probeMenu, hs("-"), {nullptr, nullptr});
-    probeButton = services->InsertButton(0, hs(PROBE_NAME), hs(PROBE_NAME " button"),
+    THMenuItem *tools = services->FindMenu("mnuTools"); // the plain-text forms
+    probeMenu = services->InsertMenu(99, tools, PROBE_NAME, {nullptr, nullptr});
+    runItem = services->InsertMenu(0, probeMenu, "&Run", {LogMenuClick, nullptr});
+    services->InsertMenu(1, probeMenu, std::string("-"), {nullptr, nullptr});
+    probeButton = services->InsertButton(0, PROBE_NAME, PROBE_NAME " button",
                                          {LogButtonClick, nullptr});
     probeButton->LoadGlyph(moduleInstance, "GLYPH_PROBE");
 }
