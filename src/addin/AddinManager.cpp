@@ -17,7 +17,6 @@
 
 namespace halvex {
 
-
 THalvexAddinManager::THalvexAddinManager(Component *AOwner) : Component(AOwner) {
     toolServices_ = new THToolServicesMain(this);
     registry_ = std::make_unique<AddinRegistry>(*this);
@@ -58,25 +57,11 @@ ModalServices &THalvexAddinManager::Services() const {
 }
 
 void THalvexAddinManager::SetMenu(TMenu *menu) {
-    if (menu == menu_)
-        return;
-    if (menuComponent_)
-        RemoveFreeNotification(menuComponent_);
-    menu_ = menu;
-    menuComponent_ = menu;
-    if (menuComponent_)
-        FreeNotification(menuComponent_);
+    menu_.set(menu);
 }
 
 void THalvexAddinManager::SetImageList(halvex::ImageList *list) {
-    if (list == imageList_)
-        return;
-    if (imageListComponent_)
-        RemoveFreeNotification(imageListComponent_);
-    imageList_ = list;
-    imageListComponent_ = list;
-    if (imageListComponent_)
-        FreeNotification(imageListComponent_);
+    imageList_.set(list);
 }
 
 void THalvexAddinManager::Loaded() {
@@ -89,16 +74,8 @@ void THalvexAddinManager::Loaded() {
 
 void THalvexAddinManager::Notification(Component *AComponent, Operation operation) {
     Component::Notification(AComponent, operation);
-    if (operation != Operation::opRemove || !AComponent)
-        return;
-    if (AComponent == menuComponent_) {
-        menu_ = nullptr;
-        menuComponent_ = nullptr;
-    }
-    if (AComponent == imageListComponent_) {
-        imageList_ = nullptr;
-        imageListComponent_ = nullptr;
-    }
+    menu_.forget(AComponent, operation);
+    imageList_.forget(AComponent, operation);
 }
 
 void THalvexAddinManager::WrapHostMenu() {

@@ -230,10 +230,8 @@ private:
     // The Pascal server object, loaded on first need; null with the reason.
     void *pascalServer(std::string &error);
 
-    TMenu *menu_ = nullptr;
-    halvex::ImageList *imageList_ = nullptr;
-    Component *menuComponent_ = nullptr;
-    Component *imageListComponent_ = nullptr;
+    ComponentRef<TMenu> menu_{*this};
+    ComponentRef<halvex::ImageList> imageList_{*this};
     TToolBarStyle toolBarStyle_ = tbsControlBar;
     QPointer<QWidget> controlBar_;
     void *user_ = nullptr;

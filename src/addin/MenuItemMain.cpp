@@ -39,6 +39,30 @@ void THMenuItemMain::SystemObjectError() {
         Services->RaiseError(StringToHString("Can Not Modify a System Object"));
 }
 
+namespace {
+
+// Whether a property, read back, is the value the add-in gave.
+bool sameValue(const QString &stored, const HString &given) {
+    return sameHString(toHString(stored), given);
+}
+template <class Stored, class Given> bool sameValue(const Stored &stored, const Given &given) {
+    return stored == given;
+}
+
+} // namespace
+
+template <class Setter, class Getter, class Stored, class Given>
+bool THMenuItemMain::setProperty(const char *operation, Setter set, Getter get,
+                                 const Stored &stored, const Given &given) {
+    return guarded(operation, [&] {
+        SystemObjectError();
+        if (!MenuItem)
+            return false;
+        (MenuItem.data()->*set)(stored);
+        return sameValue((MenuItem.data()->*get)(), given);
+    });
+}
+
 std::int32_t THMenuItemMain::GetCount() {
     return guarded("GetCount", [&] { return MenuItem ? MenuItem->Count() : 0; });
 }
@@ -62,13 +86,8 @@ HString THMenuItemMain::GetCaption() {
 }
 
 bool THMenuItemMain::SetCaption(HString Value) {
-    return guarded("SetCaption", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetCaption(toQString(Value));
-        return sameHString(toHString(MenuItem->Caption()), Value);
-    });
+    return setProperty("SetCaption", &TMenuItem::SetCaption, &TMenuItem::Caption, toQString(Value),
+                       Value);
 }
 
 std::int32_t THMenuItemMain::GetShortCut() {
@@ -100,13 +119,7 @@ bool THMenuItemMain::GetVisible() {
 }
 
 bool THMenuItemMain::SetVisible(bool Value) {
-    return guarded("SetVisible", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetVisible(Value);
-        return MenuItem->Visible() == Value;
-    });
+    return setProperty("SetVisible", &TMenuItem::SetVisible, &TMenuItem::Visible, Value, Value);
 }
 
 bool THMenuItemMain::GetEnabled() {
@@ -114,13 +127,7 @@ bool THMenuItemMain::GetEnabled() {
 }
 
 bool THMenuItemMain::SetEnabled(bool Value) {
-    return guarded("SetEnabled", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetEnabled(Value);
-        return MenuItem->Enabled() == Value;
-    });
+    return setProperty("SetEnabled", &TMenuItem::SetEnabled, &TMenuItem::Enabled, Value, Value);
 }
 
 bool THMenuItemMain::GetChecked() {
@@ -128,13 +135,7 @@ bool THMenuItemMain::GetChecked() {
 }
 
 bool THMenuItemMain::SetChecked(bool Value) {
-    return guarded("SetChecked", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetChecked(Value);
-        return MenuItem->Checked() == Value;
-    });
+    return setProperty("SetChecked", &TMenuItem::SetChecked, &TMenuItem::Checked, Value, Value);
 }
 
 bool THMenuItemMain::GetRadioItem() {
@@ -142,13 +143,8 @@ bool THMenuItemMain::GetRadioItem() {
 }
 
 bool THMenuItemMain::SetRadioItem(bool Value) {
-    return guarded("SetRadioItem", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetRadioItem(Value);
-        return MenuItem->RadioItem() == Value;
-    });
+    return setProperty("SetRadioItem", &TMenuItem::SetRadioItem, &TMenuItem::RadioItem, Value,
+                       Value);
 }
 
 std::int32_t THMenuItemMain::GetGroupIndex() {
@@ -157,13 +153,8 @@ std::int32_t THMenuItemMain::GetGroupIndex() {
 }
 
 bool THMenuItemMain::SetGroupIndex(std::int32_t Value) {
-    return guarded("SetGroupIndex", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetGroupIndex(static_cast<std::uint8_t>(Value & 0xFF));
-        return MenuItem->GroupIndex() == Value;
-    });
+    return setProperty("SetGroupIndex", &TMenuItem::SetGroupIndex, &TMenuItem::GroupIndex,
+                       static_cast<std::uint8_t>(Value & 0xFF), Value);
 }
 
 HString THMenuItemMain::GetHint() {
@@ -171,13 +162,7 @@ HString THMenuItemMain::GetHint() {
 }
 
 bool THMenuItemMain::SetHint(HString Value) {
-    return guarded("SetHint", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetHint(toQString(Value));
-        return sameHString(toHString(MenuItem->Hint()), Value);
-    });
+    return setProperty("SetHint", &TMenuItem::SetHint, &TMenuItem::Hint, toQString(Value), Value);
 }
 
 std::int32_t THMenuItemMain::GetHelpContext() {
@@ -185,13 +170,8 @@ std::int32_t THMenuItemMain::GetHelpContext() {
 }
 
 bool THMenuItemMain::SetHelpContext(std::int32_t Value) {
-    return guarded("SetHelpContext", [&] {
-        SystemObjectError();
-        if (!MenuItem)
-            return false;
-        MenuItem->SetHelpContext(Value);
-        return MenuItem->HelpContext() == Value;
-    });
+    return setProperty("SetHelpContext", &TMenuItem::SetHelpContext, &TMenuItem::HelpContext, Value,
+                       Value);
 }
 
 THMenuClickEvent THMenuItemMain::GetOnClick() {

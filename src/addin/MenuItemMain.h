@@ -71,6 +71,11 @@ private:
 
     // Raises "Can Not Modify a System Object" through the tool services for a host item.
     void SystemObjectError();
+    // The setters' one shape: a host item refuses, a gone item gives false, otherwise
+    // set(stored), and true when get() reads back as the value given.
+    template <class Setter, class Getter, class Stored, class Given>
+    bool setProperty(const char *operation, Setter set, Getter get, const Stored &stored,
+                     const Given &given);
     // Tells the user that the add-in asked for a shortcut another item has.
     void warnShortCutInUse(std::uint16_t shortCut, const TMenuItem &user);
 };

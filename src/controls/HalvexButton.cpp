@@ -69,14 +69,7 @@ void THalvexButton::SetButtonStyle(THalvexButtonStyle style) {
 }
 
 void THalvexButton::SetImageList(halvex::ImageList *list) {
-    if (list == imageList_)
-        return;
-    if (imageListComponent_)
-        RemoveFreeNotification(imageListComponent_);
-    imageList_ = list;
-    imageListComponent_ = list;
-    if (imageListComponent_)
-        FreeNotification(imageListComponent_);
+    imageList_.set(list);
 }
 
 void THalvexButton::SetImageIndex(int index) {
@@ -292,10 +285,8 @@ void THalvexButton::Click() {
 
 void THalvexButton::Notification(Component *component, Operation operation) {
     Component::Notification(component, operation);
-    if (operation == Operation::opRemove && component && component == imageListComponent_) {
+    if (imageList_.forget(component, operation)) {
         imageIndex_ = -1;
-        imageList_ = nullptr;
-        imageListComponent_ = nullptr;
         UpdateGlyph();
     }
 }

@@ -127,10 +127,7 @@ private:
 
     int position_ = -1;
     THalvexButtonStyle style_ = hbButton;
-    halvex::ImageList *imageList_ = nullptr;
-    // The same list seen as a Component: its removal notice arrives while it is being torn
-    // down, when it may only be compared as the base it still is.
-    Component *imageListComponent_ = nullptr;
+    ComponentRef<halvex::ImageList> imageList_{*this};
     int imageIndex_ = -1;
     bool alignTopLeft_ = false;
     QString hint_;

@@ -89,4 +89,46 @@ private:
     bool destroying_ = false;
 };
 
+// What a component keeps of another one it refers to but does not own (a menu's image list, a
+// button's): the pointer, and the removal notice that clears it when the other one goes. The
+// notice arrives while the other one is being destroyed, so it is told apart by its Component
+// address alone, never cast or called.
+template <class Target> class ComponentRef {
+public:
+    explicit ComponentRef(Component &holder) : holder_(holder) {}
+    ComponentRef(const ComponentRef &) = delete;
+    ComponentRef &operator=(const ComponentRef &) = delete;
+
+    Target *get() const { return target_; }
+    operator Target *() const { return target_; } // NOLINT(google-explicit-constructor)
+    Target *operator->() const { return target_; }
+
+    // Refers to target (null: none) from now on, the removal notice moved from the old one to
+    // it; false when it is the one already referred to.
+    bool set(Target *target) {
+        if (target == target_)
+            return false;
+        if (component_)
+            holder_.RemoveFreeNotification(component_);
+        target_ = target;
+        component_ = target;
+        if (component_)
+            holder_.FreeNotification(component_);
+        return true;
+    }
+    // For the holder's Notification: forgets the target when the removal is its own; true then.
+    bool forget(const Component *removed, Operation operation) {
+        if (operation != Operation::opRemove || !removed || removed != component_)
+            return false;
+        target_ = nullptr;
+        component_ = nullptr;
+        return true;
+    }
+
+private:
+    Component &holder_;
+    Target *target_ = nullptr;
+    Component *component_ = nullptr;
+};
+
 } // namespace halvex

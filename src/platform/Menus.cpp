@@ -32,7 +32,6 @@ void discard(QObject *object) {
         delete object;
 }
 
-
 int qtKeyOf(std::uint8_t code) {
     if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
         return code; // Qt::Key_0 ... Qt::Key_Z have the ASCII codes
@@ -476,15 +475,8 @@ void TMenu::SetMenuBar(QMenuBar *bar) {
 }
 
 void TMenu::SetImages(halvex::ImageList *images) {
-    if (images == images_)
-        return;
-    if (imagesComponent_)
-        RemoveFreeNotification(imagesComponent_);
-    images_ = images;
-    imagesComponent_ = images;
-    if (imagesComponent_)
-        FreeNotification(imagesComponent_);
-    items_->updateIcon();
+    if (images_.set(images))
+        items_->updateIcon();
 }
 
 TMenuItem *TMenu::ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) const {
@@ -501,12 +493,8 @@ TMenuItem *TMenu::ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) 
 
 void TMenu::Notification(Component *component, Operation operation) {
     Component::Notification(component, operation);
-    if (operation == Operation::opRemove && component && component == imagesComponent_) {
-        images_ = nullptr;
-        imagesComponent_ = nullptr;
-        if (items_)
-            items_->updateIcon();
-    }
+    if (images_.forget(component, operation) && items_)
+        items_->updateIcon();
 }
 
 } // namespace halvex

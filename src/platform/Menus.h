@@ -181,8 +181,7 @@ private:
     std::unordered_multimap<int, TMenuItem *> shortCuts_;
     std::unique_ptr<TMenuItem> items_;
     QPointer<QMenuBar> menuBar_;
-    halvex::ImageList *images_ = nullptr;
-    Component *imagesComponent_ = nullptr;
+    ComponentRef<halvex::ImageList> images_{*this};
 };
 
 } // namespace halvex
