@@ -6,10 +6,10 @@
 //
 //   scripts/build.sh release addin_bench && build/release/bin/addin_bench
 //
-// After the figures it prints four ratios with their goals: FindMenu at 10^5 items against 10^2
-// (at most 2x), InsertMenu + RemoveMenu per item at 10^5 items against 10^3 (at most 2x), the
-// load cycle against the bare dlopen (at most 1.3x), and the Pascal Tools add-in's cycle against
-// the C++ one's (at most 2x).
+// After the figures it prints ratios with their goals: FindMenu at 10^5 items against 10^2
+// (at most 2x), InsertMenu + RemoveMenu per item and InsertButton + RemoveButton per button on
+// one toolbar, each at 10^5 against 10^2 (at most 2x), the load cycle against the bare dlopen
+// (at most 1.3x), and the Pascal Tools add-in's cycle against the C++ one's (at most 2x).
 #include "addin/AddinManager.h"
 #include "addin/ToolServices.h"
 #include "platform/Menus.h"
@@ -144,7 +144,7 @@ void insertAndRemoveMenus(benchmark::State &state) {
 }
 BENCHMARK(insertAndRemoveMenus)
     ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Range(100, 100000)
     ->Unit(benchmark::kMillisecond);
 
 // The floor under the one above: the same menu items made, appended and freed without the
@@ -202,6 +202,36 @@ void insertAndRemoveButton(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(insertAndRemoveButton)->Arg(0)->Arg(10)->Arg(100);
+
+// n buttons onto one toolbar at the positions a generated add-in gives them, then all taken away
+// again, each followed by the turn of the event loop that a host runs after an add-in's call:
+// it lines up and fits the toolbar once, and delivers the events Qt posted for the buttons
+// (which Qt would otherwise look through for every button deleted).
+void insertAndRemoveButtons(benchmark::State &state) {
+    application();
+    Host host;
+    const int count = static_cast<int>(state.range(0));
+    const HString toolbar = StringToHString("Standard");
+    std::vector<THButtonItem *> buttons(static_cast<size_t>(count));
+    auto round = [&] {
+        for (int i = 0; i < count; ++i)
+            buttons[static_cast<size_t>(i)] = host.services().InsertButton(
+                i, toolbar, StringToHString("Button " + std::to_string(i)), {});
+        QCoreApplication::processEvents();
+        for (THButtonItem *button : buttons)
+            host.services().RemoveButton(button);
+        QCoreApplication::processEvents();
+    };
+    // The first round out of the timing, as for the menu items.
+    round();
+    for (auto _ : state)
+        round();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(insertAndRemoveButtons)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond);
 
 void bareDlopen(benchmark::State &state) {
     for (auto _ : state) {
@@ -289,8 +319,11 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "findMenu/100000", "findMenu/100", "FindMenu, 10^5 items against 10^2",
                2.0);
-    printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/1000",
-               "InsertMenu + RemoveMenu per item, 10^5 items against 10^3", 2.0, 1e5, 1e3);
+    printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/100",
+               "InsertMenu + RemoveMenu per item, 10^5 items against 10^2", 2.0, 1e5, 1e2);
+    printRatio(reporter, "insertAndRemoveButtons/100000", "insertAndRemoveButtons/100",
+               "InsertButton + RemoveButton on one toolbar per button, 10^5 against 10^2", 2.0,
+               1e5, 1e2);
     printRatio(reporter, "loadEntryUnload", "bareDlopen",
                "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
     printRatio(reporter, "toolsInPascal", "toolsInCpp",

@@ -147,6 +147,14 @@ void THalvexAddinManager::DoGetHandle(std::int32_t &Hwnd) {
 }
 
 TAddinPanel *THalvexAddinManager::ToolbarPanel(const std::string &name) const {
+    TAddinPanel *panel = findPanel(name);
+    // Whoever asks for a panel sees its buttons where they go.
+    if (panel)
+        panel->adjustIfScheduled();
+    return panel;
+}
+
+TAddinPanel *THalvexAddinManager::findPanel(const std::string &name) const {
     for (const Toolbar &toolbar : toolbarList_) {
         if (SameText(toolbar.name, name))
             return toolbar.panel;
@@ -187,8 +195,8 @@ void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &Ho
     Button->SetPosition(Position);
     Button->show();
     ++panel->ButtonCount;
-    // Geometry events wait until a window is shown; the panel fits its row now.
-    panel->adjustToButtons();
+    // Lined up and fitted once for all the buttons placed before the event loop runs again.
+    panel->scheduleAdjust();
     // A panel without a control bar would become a window of its own.
     if (panel->parentWidget())
         panel->show();
@@ -196,11 +204,11 @@ void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &Ho
 }
 
 void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName) {
-    TAddinPanel *panel = ToolbarPanel(HolderName);
+    TAddinPanel *panel = findPanel(HolderName);
     if (!panel)
         return;
     --panel->ButtonCount;
-    panel->adjustToButtons();
+    panel->scheduleAdjust();
     if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading() && !designing_) {
         panel->hide();
         arrangePanels();

@@ -224,6 +224,8 @@ private:
     void WrapHostMenu();
     void WrapMenuItem(TMenuItem *item);
     void arrangePanels();
+    // ToolbarPanel without lining up its buttons first.
+    TAddinPanel *findPanel(const std::string &name) const;
     // Takes away the panels that were made for the add-in and stayed empty.
     void removeCreatedPanels(const std::vector<TAddinPanel *> &panels);
     bool unload(std::size_t index, bool force);

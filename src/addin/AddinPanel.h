@@ -1,14 +1,21 @@
 #pragma once
 
+#include "controls/HalvexButton.h"
+
 #include <QWidget>
 #include <functional>
 
 namespace halvex {
 
 // One add-in toolbar in the manager's control bar: the panel the add-in buttons of one toolbar
-// name sit on. It sizes itself to its visible buttons, and tells the manager when its size or
-// visibility changed so that the toolbars can be lined up again.
-class TAddinPanel : public QWidget {
+// name sit on. It lines up its buttons by position and sizes itself to the visible ones, and
+// tells the manager when its size or visibility changed so that the toolbars can be lined up
+// again.
+//
+// An add-in may put thousands of buttons on one toolbar in one go: the panel lines them up and
+// fits itself once, on the next turn of the event loop, instead of once per button. Whoever
+// needs the result before then calls adjustToButtons().
+class TAddinPanel : public QWidget, public TButtonRowHolder {
     Q_OBJECT
 
 public:
@@ -19,11 +26,31 @@ public:
     // Called after the panel resized, showed or hid.
     std::function<void()> OnChange;
 
+    // Lines up the buttons if they changed, and fits the panel to them, now.
     void adjustToButtons();
+    // The same on the next turn of the event loop, once however often it is asked for.
+    void scheduleAdjust();
+    // adjustToButtons() if one is scheduled.
+    void adjustIfScheduled() {
+        if (adjustScheduled_)
+            adjustToButtons();
+    }
+
+    void ButtonRowChanged(THalvexButton *button) override;
 
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void arrangeButtons();
+
+    bool rowChanged_ = false;
+    // The row is arranged as THalvexButton arranges one, with the last asking button's choice.
+    bool alignTopLeft_ = false;
+    bool adjustScheduled_ = false;
+    // While the panel moves its own buttons, their geometry events ask for nothing more.
+    bool adjusting_ = false;
 };
 
 } // namespace halvex

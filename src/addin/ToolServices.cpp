@@ -216,6 +216,9 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
     return guarded("InsertButton", [&]() -> THButtonItem * {
         const int position = std::max(Position, 0);
         auto button = std::make_unique<THalvexButton>(Manager);
+        // Its image list, if it ever gets one, tells it directly; the manager's other
+        // components coming and going are none of its business.
+        button->SetHearsSiblings(false);
         auto *wrapper = new THButtonMain(this);
         wrapper->ToolbarName = HStringToString(ToolbarName);
         wrapper->Button = button.get();

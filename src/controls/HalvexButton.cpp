@@ -97,6 +97,10 @@ void THalvexButton::UpdateGlyph() {
 }
 
 void THalvexButton::ArrangeButtons() {
+    if (auto *holder = dynamic_cast<TButtonRowHolder *>(parentWidget())) {
+        holder->ButtonRowChanged(this);
+        return;
+    }
     Component *owner = Owner();
     if (!owner)
         owner = dynamic_cast<Component *>(QApplication::activeWindow());

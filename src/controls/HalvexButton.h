@@ -15,6 +15,19 @@ class ImageList;
 
 enum THalvexButtonStyle : std::uint8_t { hbVSeperator, hbHSeperator, hbButton };
 
+class THalvexButton;
+
+// A parent widget that lines up the buttons of its row itself, once for many changes (a toolbar
+// that takes thousands of buttons at a time): a button on it tells it that the row changed
+// instead of arranging the row at once.
+class TButtonRowHolder {
+public:
+    virtual void ButtonRowChanged(THalvexButton *button) = 0;
+
+protected:
+    ~TButtonRowHolder() = default;
+};
+
 // The kit's toolbar speed button. It can be a thin separator line instead, and it lays out the
 // buttons that share its owner and its parent widget in one row by Position.
 //
@@ -42,6 +55,7 @@ public:
     virtual void SetAlignTopLeft(bool align);
     // Copies image ImageIndex of ImageList into the glyph, when both are set.
     virtual void UpdateGlyph();
+    // Lines up the row now, or tells a parent that is a TButtonRowHolder that it changed.
     void ArrangeButtons();
 
     int GetWidth() const { return width(); }

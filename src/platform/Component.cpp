@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <iterator>
 
 namespace halvex {
 
@@ -38,19 +39,41 @@ Component::~Component() {
         other->Notification(this, Operation::opRemove);
     }
     // One at a time from the front: a component's destructor may free a sibling, which then
-    // unlinks itself from the list as usual.
-    while (!components_.empty()) {
-        Component *child = components_.front();
-        components_.erase(components_.begin());
+    // leaves its hole as usual (the list is not closed up while this one is destroyed).
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component *child = components_[i];
+        if (!child)
+            continue;
+        components_[i] = nullptr;
+        ++holes_;
+        if (child->hearsSiblings_)
+            eraseOne(listeners_, child);
         child->owner_ = nullptr;
         delete child;
     }
+    components_.clear();
+    holes_ = 0;
 }
 
 Component *Component::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
         throw std::out_of_range("Component index out of range: " + std::to_string(index));
+    compact();
     return components_[static_cast<size_t>(index)];
+}
+
+void Component::compact() const {
+    if (holes_ == 0 || destroying_)
+        return;
+    std::size_t kept = 0;
+    for (Component *child : components_) {
+        if (!child)
+            continue;
+        child->ownerSlot_ = kept;
+        components_[kept++] = child;
+    }
+    components_.resize(kept);
+    holes_ = 0;
 }
 
 void Component::InsertComponent(Component *component) {
@@ -60,7 +83,10 @@ void Component::InsertComponent(Component *component) {
         throw EComponentError("A component named " + component->name_ + " already exists");
     if (component->owner_)
         component->owner_->RemoveComponent(component);
+    component->ownerSlot_ = components_.size();
     components_.push_back(component);
+    if (component->hearsSiblings_)
+        listeners_.push_back(component);
     component->owner_ = this;
     Notification(component, Operation::opInsert);
 }
@@ -68,7 +94,13 @@ void Component::InsertComponent(Component *component) {
 void Component::RemoveComponent(Component *component) {
     if (!component || component->owner_ != this)
         return;
-    eraseOne(components_, component);
+    components_[component->ownerSlot_] = nullptr;
+    ++holes_;
+    // Closed up once the holes are the most, so that the list stays within twice its size.
+    if (holes_ > 16 && holes_ * 2 > components_.size())
+        compact();
+    if (component->hearsSiblings_)
+        eraseOne(listeners_, component);
     component->owner_ = nullptr;
     Notification(component, Operation::opRemove);
 }
@@ -109,15 +141,16 @@ void Component::SetName(const std::string &name) {
 }
 
 bool Component::IsNameInUse(std::string_view name, const Component *except) const {
-    return std::any_of(components_.begin(), components_.end(),
-                       [&](const Component *c) { return c != except && SameText(c->name_, name); });
+    return std::any_of(components_.begin(), components_.end(), [&](const Component *c) {
+        return c && c != except && SameText(c->name_, name);
+    });
 }
 
 Component *Component::FindComponent(std::string_view name) const {
     if (name.empty())
         return nullptr;
     auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](const Component *c) { return SameText(c->name_, name); });
+                           [&](const Component *c) { return c && SameText(c->name_, name); });
     return it == components_.end() ? nullptr : *it;
 }
 
@@ -141,20 +174,43 @@ void Component::Notification(Component *component, Operation operation) {
     if (operation == Operation::opRemove)
         RemoveFreeNotification(component);
     // A copy: a receiver may free or take away owned components while the notice goes round.
-    const std::vector<Component *> owned = components_;
+    const std::vector<Component *> owned = listeners_;
     for (Component *child : owned) {
         if (child != component &&
-            std::find(components_.begin(), components_.end(), child) != components_.end())
+            std::find(listeners_.begin(), listeners_.end(), child) != listeners_.end())
             child->Notification(component, operation);
     }
+}
+
+void Component::SetHearsSiblings(bool hears) {
+    if (hears == hearsSiblings_)
+        return;
+    hearsSiblings_ = hears;
+    if (!owner_)
+        return;
+    std::vector<Component *> &listeners = owner_->listeners_;
+    if (!hears) {
+        // Most often the one just made, at the end.
+        auto it = std::find(listeners.rbegin(), listeners.rend(), this);
+        if (it != listeners.rend())
+            listeners.erase(std::next(it).base());
+        return;
+    }
+    // Into its place in creation order among the others.
+    owner_->compact();
+    auto it = std::find_if(listeners.begin(), listeners.end(),
+                           [&](const Component *c) { return c->ownerSlot_ > ownerSlot_; });
+    listeners.insert(it, this);
 }
 
 void Component::Destroying() {
     if (destroying_)
         return;
     destroying_ = true;
-    for (Component *child : components_)
-        child->Destroying();
+    for (Component *child : components_) {
+        if (child)
+            child->Destroying();
+    }
 }
 
 } // namespace halvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -36,7 +37,7 @@ public:
     Component &operator=(const Component &) = delete;
 
     Component *Owner() const { return owner_; }
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - holes_); }
     // Owned components in creation order; throws std::out_of_range for a bad index.
     Component *Components(int index) const;
     // Moves a component between owners; InsertComponent refuses a name already in use here.
@@ -65,8 +66,15 @@ public:
     void FreeNotification(Component *other);
     void RemoveFreeNotification(Component *other);
     // Insert and removal notices. The default drops the link to a removed component and passes
-    // the notice on to every owned component, so siblings hear of each other.
+    // the notice on to every owned component that hears its siblings, so siblings hear of each
+    // other.
     virtual void Notification(Component *component, Operation operation);
+    // Whether this component is told of its siblings' coming and going (on by default). One that
+    // hears of what it refers to through FreeNotification, and owns nothing that listens, may
+    // turn it off: an owner of many such components then does not call every one of them for
+    // each sibling that comes or goes.
+    bool HearsSiblings() const { return hearsSiblings_; }
+    void SetHearsSiblings(bool hears);
 
     bool IsLoading() const { return loading_; }
     bool IsDestroying() const { return destroying_; }
@@ -79,9 +87,18 @@ public:
 
 private:
     void leaveOwner();
+    // Closes up the holes that removed components left in components_.
+    void compact() const;
 
     Component *owner_ = nullptr;
-    std::vector<Component *> components_;
+    // In creation order; a removed component leaves a null hole until the list is closed up, so
+    // that taking one of many out costs no shift of the rest. ownerSlot_ is its index here.
+    mutable std::vector<Component *> components_;
+    mutable std::size_t holes_ = 0;
+    std::size_t ownerSlot_ = 0;
+    // The owned components that hear their siblings, in creation order.
+    std::vector<Component *> listeners_;
+    bool hearsSiblings_ = true;
     std::vector<Component *> freeNotifies_;
     std::string name_;
     std::intptr_t tag_ = 0;

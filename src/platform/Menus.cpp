@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
@@ -15,6 +16,9 @@ namespace halvex {
 namespace {
 
 std::int32_t nextHandle = 0;
+
+// More entries than this changing at once in a menu bar on screen are made while it is hidden.
+constexpr qsizetype kManyChanges = 16;
 
 // Items whose sub-items changed since their Qt menu was last brought up to date.
 std::vector<TMenuItem *> dirtyItems;
@@ -426,16 +430,40 @@ void TMenuItem::syncActions() {
     QWidget *widget = container();
     if (!widget)
         return;
-    QList<QAction *> wanted;
-    wanted.reserve(Count());
-    for (const TMenuItem *item : subItems())
-        wanted.append(item->action_);
+    // Only the stretch between the ends that already match is redone: Qt looks through a
+    // widget's whole list for every action added or taken out, so redoing all of a menu of many
+    // items for each few that changed would cost the square of its size.
     const QList<QAction *> current = widget->actions();
-    if (current == wanted)
+    const std::deque<TMenuItem *> &items = subItems();
+    const qsizetype currentCount = current.size();
+    const auto wantedCount = static_cast<qsizetype>(items.size());
+    qsizetype front = 0;
+    while (front < currentCount && front < wantedCount &&
+           current[front] == items[static_cast<size_t>(front)]->action_)
+        ++front;
+    qsizetype back = 0;
+    while (back < currentCount - front && back < wantedCount - front &&
+           current[currentCount - 1 - back] ==
+               items[static_cast<size_t>(wantedCount - 1 - back)]->action_)
+        ++back;
+    const qsizetype removed = currentCount - back - front;
+    const qsizetype added = wantedCount - back - front;
+    if (removed == 0 && added == 0)
         return;
-    for (QAction *action : current)
-        widget->removeAction(action);
-    widget->addActions(wanted);
+    // A menu bar on screen lays out all its entries again for each one that comes or goes;
+    // hidden while many change, it does so once. No frame is drawn in between.
+    auto *bar = qobject_cast<QMenuBar *>(widget);
+    const bool hideBar = bar && bar->isVisible() && removed + added > kManyChanges &&
+                         !QApplication::activePopupWidget();
+    if (hideBar)
+        bar->hide();
+    for (qsizetype i = front; i < front + removed; ++i)
+        widget->removeAction(current[i]);
+    QAction *before = back > 0 ? current[currentCount - back] : nullptr;
+    for (qsizetype i = front; i < front + added; ++i)
+        widget->insertAction(before, items[static_cast<size_t>(i)]->action_);
+    if (hideBar)
+        bar->show();
 }
 
 QKeySequence TMenuItem::ShortCutToKeySequence(std::uint16_t shortCut) {
