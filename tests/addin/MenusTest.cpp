@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace halvex;
 
@@ -129,6 +131,87 @@ TEST_F(MenusTest, QtMenusFollowTheTreeOnTheNextSync) {
     TMenuItem::SyncAll();
     EXPECT_EQ(file->SubMenu(), nullptr);
     EXPECT_EQ(file->Action()->menu(), nullptr);
+}
+
+// Qt gets only the stretch that changed between syncs: wherever the change is and however the
+// ends match, Qt's list ends up the tree's, in the menu bar and in a sub-menu alike.
+TEST_F(MenusTest, QtFollowsEveryKindOfChangeBetweenSyncs) {
+    struct Case {
+        const char *what;
+        void (*change)(TMenuItem *parent, std::vector<TMenuItem *> &made);
+    };
+    const Case cases[] = {
+        {"nothing", [](TMenuItem *, std::vector<TMenuItem *> &) {}},
+        {"one at the end",
+         [](TMenuItem *p, std::vector<TMenuItem *> &m) {
+             m.push_back(new TMenuItem);
+             p->Add(m.back());
+         }},
+        {"one at the front",
+         [](TMenuItem *p, std::vector<TMenuItem *> &m) {
+             m.push_back(new TMenuItem);
+             p->Insert(0, m.back());
+         }},
+        {"many in the middle",
+         [](TMenuItem *p, std::vector<TMenuItem *> &m) {
+             for (int i = 0; i < 30; ++i) {
+                 m.push_back(new TMenuItem);
+                 p->Insert(3, m.back());
+             }
+         }},
+        {"the first and the last out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+             delete p->Items(0);
+             delete p->Items(p->Count() - 1);
+         }},
+        {"the middle out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+             delete p->Items(2);
+             delete p->Items(2);
+         }},
+        {"the last moved to the front", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+             TMenuItem *last = p->Items(p->Count() - 1);
+             p->Remove(last);
+             p->Insert(0, last);
+         }},
+        {"two swapped inside", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+             TMenuItem *second = p->Items(1);
+             p->Remove(second);
+             p->Insert(3, second);
+         }},
+        {"all out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+             while (p->Count() > 0)
+                 delete p->Items(0);
+         }},
+    };
+    auto actionsOf = [](const TMenuItem *parent) {
+        QList<QAction *> actions;
+        for (int i = 0; i < parent->Count(); ++i)
+            actions.append(parent->Items(i)->Action());
+        return actions;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        menuOwner = std::make_unique<TMenu>();
+        menuOwner->SetMenuBar(bar.get());
+        // The File menu may go with a change of the menu bar's entries, so it changes first.
+        QPointer<TMenuItem> file = add(menu().Items(), "&File");
+        for (int i = 0; i < 6; ++i) {
+            add(menu().Items(), "Top");
+            add(file, "Sub");
+        }
+        TMenuItem::SyncAll();
+        for (TMenuItem *parent : {file.data(), menu().Items()}) {
+            std::vector<TMenuItem *> made;
+            c.change(parent, made);
+            for (TMenuItem *item : made)
+                item->SetCaption(QStringLiteral("New"));
+        }
+        TMenuItem::SyncAll();
+        EXPECT_EQ(bar->actions(), actionsOf(menu().Items()));
+        if (file && file->Count() > 0) {
+            ASSERT_NE(file->SubMenu(), nullptr);
+            EXPECT_EQ(file->SubMenu()->actions(), actionsOf(file));
+        }
+    }
 }
 
 TEST_F(MenusTest, ChangesReachQtWhenTheEventLoopTurns) {

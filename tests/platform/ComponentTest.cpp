@@ -304,3 +304,78 @@ TEST_F(FreeNotificationTest, OwnerTeardownNotifiesWatchersOfEveryOwnedComponent)
     owner.reset();
     EXPECT_EQ(watcher->removals(owned), 1);
 }
+
+// Taking components out leaves holes that the list closes up later: whatever was taken out and
+// in whatever order, the list stays the survivors in creation order, each can still leave and
+// be found by name, and the owner frees exactly them.
+TEST(ComponentOwnership, TakingManyOutKeepsTheRestInOrder) {
+    struct Case {
+        const char *what;
+        bool (*takenOut)(int index);
+    };
+    const Case cases[] = {
+        {"every other", [](int i) { return i % 2 == 0; }},
+        {"the first half", [](int i) { return i < 20; }},
+        {"the last half", [](int i) { return i >= 20; }},
+        {"all but the last", [](int i) { return i != 39; }},
+        {"every third", [](int i) { return i % 3 == 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> journal;
+        auto owner = std::make_unique<Probe>(nullptr);
+        std::vector<Probe *> all;
+        for (int i = 0; i < 40; ++i) {
+            all.push_back(new Probe(owner.get(), std::to_string(i), &journal));
+            all.back()->SetName("c" + std::to_string(i));
+        }
+        std::vector<Probe *> kept;
+        // Taken out from the back, so that the holes come before the ones that stay too.
+        for (int i = 39; i >= 0; --i) {
+            if (c.takenOut(i))
+                delete all[static_cast<size_t>(i)];
+        }
+        for (int i = 0; i < 40; ++i) {
+            if (!c.takenOut(i))
+                kept.push_back(all[static_cast<size_t>(i)]);
+        }
+        ASSERT_EQ(owner->ComponentCount(), static_cast<int>(kept.size()));
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(owner->Components(static_cast<int>(i)), kept[i]);
+        EXPECT_EQ(owner->FindComponent("C" + kept.back()->label), kept.back());
+        EXPECT_EQ(owner->FindComponent("c" + std::to_string(0)), c.takenOut(0) ? nullptr : all[0]);
+
+        // One more leaves from the middle after the list was closed up.
+        Probe *middle = kept[kept.size() / 2];
+        owner->RemoveComponent(middle);
+        EXPECT_EQ(middle->Owner(), nullptr);
+        EXPECT_EQ(owner->ComponentCount(), static_cast<int>(kept.size()) - 1);
+        delete middle;
+        journal.clear();
+        owner.reset();
+        EXPECT_EQ(journal.size(), kept.size() - 1);
+    }
+}
+
+TEST(ComponentNotification, OnlySiblingsThatHearThemAreToldOfEachOther) {
+    Component owner;
+    auto *listening = new Probe(&owner);
+    auto *deaf = new Probe(&owner);
+    deaf->SetHearsSiblings(false);
+    auto *late = new Probe(&owner);
+    delete late;
+    EXPECT_EQ(listening->removals(late), 1);
+    EXPECT_TRUE(deaf->notices.empty());
+
+    // Hearing again, it hears the next one as the others do.
+    auto *last = new Probe(&owner);
+    deaf->SetHearsSiblings(true);
+    auto *next = new Probe(&owner);
+    EXPECT_EQ(deaf->notices, std::vector<Notice>({{next, Operation::opInsert}}));
+    EXPECT_EQ(last->notices, std::vector<Notice>({{next, Operation::opInsert}}));
+    // The notice about a deaf component still reaches the others.
+    deaf->SetHearsSiblings(false);
+    delete deaf;
+    EXPECT_EQ(listening->removals(deaf), 1);
+    EXPECT_EQ(owner.ComponentCount(), 3);
+}
