@@ -191,14 +191,16 @@ void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &Ho
         it = std::prev(toolbarList_.end());
     }
     TAddinPanel *panel = it->panel;
+    // Lined up and fitted once for all the buttons placed before the event loop runs again; a
+    // panel on screen is hidden until then.
+    panel->holdForChange();
     Button->setParent(panel);
     Button->SetPosition(Position);
     Button->show();
     ++panel->ButtonCount;
-    // Lined up and fitted once for all the buttons placed before the event loop runs again.
-    panel->scheduleAdjust();
-    // A panel without a control bar would become a window of its own.
-    if (panel->parentWidget())
+    // A panel without a control bar would become a window of its own; a held one shows when it
+    // is adjusted.
+    if (panel->parentWidget() && !panel->isHeld())
         panel->show();
     arrangePanels();
 }
@@ -208,7 +210,7 @@ void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName)
     if (!panel)
         return;
     --panel->ButtonCount;
-    panel->scheduleAdjust();
+    panel->holdForChange();
     if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading() && !designing_) {
         panel->hide();
         arrangePanels();

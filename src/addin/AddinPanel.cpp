@@ -35,6 +35,14 @@ void TAddinPanel::scheduleAdjust() {
     });
 }
 
+void TAddinPanel::holdForChange() {
+    if (!held_ && isVisible()) {
+        held_ = true;
+        hide();
+    }
+    scheduleAdjust();
+}
+
 void TAddinPanel::arrangeButtons() {
     rowChanged_ = false;
     // The row of THalvexButton::ArrangeButtons: the buttons with a position, in the order they
@@ -82,6 +90,12 @@ void TAddinPanel::adjustToButtons() {
         // again now all the same.
         if (!isVisible() && OnChange)
             OnChange();
+    }
+    if (held_) {
+        held_ = false;
+        // An empty panel stays hidden, as the manager left it.
+        if (ButtonCount > 0)
+            show();
     }
 }
 

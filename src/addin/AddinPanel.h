@@ -30,6 +30,12 @@ public:
     void adjustToButtons();
     // The same on the next turn of the event loop, once however often it is asked for.
     void scheduleAdjust();
+    // scheduleAdjust(), for a button about to come or go: a panel on screen is also hidden until
+    // then. Each button shown, moved or taken away on a panel on screen is clipped against all
+    // the others, which for thousands of buttons costs the square of their number; hidden, the
+    // panel shows them all at once, before anything is drawn.
+    void holdForChange();
+    bool isHeld() const { return held_; }
     // adjustToButtons() if one is scheduled.
     void adjustIfScheduled() {
         if (adjustScheduled_)
@@ -49,6 +55,7 @@ private:
     // The row is arranged as THalvexButton arranges one, with the last asking button's choice.
     bool alignTopLeft_ = false;
     bool adjustScheduled_ = false;
+    bool held_ = false;
     // While the panel moves its own buttons, their geometry events ask for nothing more.
     bool adjusting_ = false;
 };

@@ -29,6 +29,13 @@ bool syncScheduled = false;
 // frees (the menu of a parent it removes, say) wait for the next turn of the event loop.
 int clicksInDelivery = 0;
 
+// The actions of freed items that a Qt menu still held. Each one deleted at once would make a
+// menu bar on screen lay out all its entries again; they go together at the next sync instead,
+// once their menus have let go of them.
+std::vector<QAction *> retiredActions;
+
+void scheduleSync();
+
 void discard(QObject *object) {
     if (clicksInDelivery > 0)
         object->deleteLater();
@@ -156,7 +163,13 @@ TMenuItem::~TMenuItem() {
     QObject::disconnect(action_, &QAction::triggered, action_, nullptr);
     if (subMenu_)
         discard(subMenu_);
-    discard(action_);
+    if (clicksInDelivery == 0 && !action_->associatedObjects().isEmpty() &&
+        QCoreApplication::instance()) {
+        retiredActions.push_back(action_);
+        scheduleSync();
+    } else {
+        discard(action_);
+    }
     for (auto &[index, group] : radioGroups_)
         discard(group);
 }
@@ -392,6 +405,21 @@ void TMenuItem::markDirty() {
 
 void TMenuItem::SyncAll() {
     syncScheduled = false;
+    // A menu bar on screen lays out all its entries again whenever one of them changes, as each
+    // does that gets its first sub-item; hidden while many items are brought up to date, it
+    // does so once. No frame is drawn in between.
+    std::vector<QMenuBar *> hidden;
+    if (dirtyItems.size() > static_cast<std::size_t>(kManyChanges) &&
+        !QApplication::activePopupWidget()) {
+        for (const TMenuItem *item : dirtyItems) {
+            const TMenu *menu = item->Menu();
+            QMenuBar *bar = menu ? menu->MenuBar() : nullptr;
+            if (bar && bar->isVisible() && std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) {
+                bar->hide();
+                hidden.push_back(bar);
+            }
+        }
+    }
     // An item's sync may make further items dirty (a new QMenu); go on until none is left.
     while (!dirtyItems.empty()) {
         std::vector<TMenuItem *> items;
@@ -401,6 +429,12 @@ void TMenuItem::SyncAll() {
             item->syncActions();
         }
     }
+    std::vector<QAction *> retired;
+    retired.swap(retiredActions);
+    for (QAction *action : retired)
+        delete action;
+    for (QMenuBar *bar : hidden)
+        bar->show();
 }
 
 QWidget *TMenuItem::container() {
