@@ -29,10 +29,19 @@ bool syncScheduled = false;
 // frees (the menu of a parent it removes, say) wait for the next turn of the event loop.
 int clicksInDelivery = 0;
 
-// The actions of freed items that a Qt menu still held. Each one deleted at once would make a
-// menu bar on screen lay out all its entries again; they go together at the next sync instead,
-// once their menus have let go of them.
-std::vector<QAction *> retiredActions;
+// The actions of freed items that a menu bar on screen still showed. Each one deleted at once
+// would make the bar lay out all its entries again; they go together at the next sync instead,
+// once their menus have let go of them. Never freed itself, so that what waits here when the
+// program ends is still held.
+std::vector<QAction *> &retiredActions = *new std::vector<QAction *>;
+
+bool onVisibleMenuBar(const QAction *action) {
+    const QList<QObject *> widgets = action->associatedObjects();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QObject *object) {
+        const auto *bar = qobject_cast<const QMenuBar *>(object);
+        return bar && bar->isVisible();
+    });
+}
 
 void scheduleSync();
 
@@ -163,8 +172,7 @@ TMenuItem::~TMenuItem() {
     QObject::disconnect(action_, &QAction::triggered, action_, nullptr);
     if (subMenu_)
         discard(subMenu_);
-    if (clicksInDelivery == 0 && !action_->associatedObjects().isEmpty() &&
-        QCoreApplication::instance()) {
+    if (clicksInDelivery == 0 && QCoreApplication::instance() && onVisibleMenuBar(action_)) {
         retiredActions.push_back(action_);
         scheduleSync();
     } else {
