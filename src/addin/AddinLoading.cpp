@@ -2,7 +2,6 @@
 #include "addin/AddinManager.h"
 #include "addin/AddinProbe.h"
 #include "addin/AddinRegistry.h"
-#include "addin/CrashRecord.h"
 #include "addin/PascalAddin.h"
 #include "addin/PascalServer.h"
 #include "addin/ProbeProtocol.h"
@@ -171,10 +170,10 @@ private:
         addin_->Name = result_.Name;
         addin_->Path = result_.File;
         std::string cause;
-        // Its constructors run now; without the probe, a crash here is the add-in's too.
-        EnterAddinCall(addin_->Name, addin_->Path, "the loading of its library");
-        const bool opened = addin_->Handle.open(result_.File, cause);
-        LeaveAddinCall();
+        // Its constructors run now: without the probe, a crash here is the add-in's too.
+        bool opened = false;
+        registry_.call(addin_.get(), "the loading of its library",
+                       [&] { opened = addin_->Handle.open(result_.File, cause); });
         if (!opened)
             return fail(TAddinLoadError::NotLoadable, cause);
         result_.Stage = TAddinLoadStage::Opened;
