@@ -215,9 +215,11 @@ void watch() {
         const int howLength = std::snprintf(how, sizeof how, "hang (running for %.1f s)",
                                             static_cast<double>(now() - started) / 1000.0);
         writeRecord(how, static_cast<std::size_t>(std::max(howLength, 0)));
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f",
+                      static_cast<double>(now() - started) / 1000.0);
         const std::string line = std::string(program, programLength) + ": " + said +
-                                 " has been running for " +
-                                 std::to_string((now() - started) / 1000) +
+                                 " has been running for " + seconds +
                                  " s; the host does not respond until it returns\n";
         writeAll(STDERR_FILENO, line.data(), line.size());
     }

@@ -59,11 +59,16 @@ bool sameLibrary(const QString &a, const QString &b) {
 
 } // namespace
 
+QString xdgBaseDirectory(const char *variable, const char *fallback) {
+    const QString base = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(base) ? base
+                                      : QDir::homePath() + QLatin1Char('/') +
+                                            QString::fromLatin1(fallback);
+}
+
 QString HeldBack::settingsFile() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base + QStringLiteral("/halvex/addin-host.conf"));
+    return QDir::cleanPath(xdgBaseDirectory("XDG_CONFIG_HOME", ".config") +
+                           QStringLiteral("/halvex/addin-host.conf"));
 }
 
 void HeldBack::load() {

@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include "host/HeldBack.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,11 +51,8 @@ bool hostRuns(long pid) {
 } // namespace
 
 QString HostSession::stateDirectory() {
-    // The XDG base directories take only absolute paths; anything else means the default.
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base + QStringLiteral("/halvex/addin-host"));
+    return QDir::cleanPath(xdgBaseDirectory("XDG_STATE_HOME", ".local/state") +
+                           QStringLiteral("/halvex/addin-host"));
 }
 
 QString HostSession::fileOf(const QString &kind, long pid) {

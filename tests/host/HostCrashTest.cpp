@@ -294,6 +294,24 @@ TEST(HostCrashTest, WithoutTheProbeAConstructorThatCrashesIsNamedAtTheNextStart)
                             "signal 11 (SIGSEGV, Segmentation fault)\"\n");
 }
 
+TEST(HostCrashTest, ACallThatTakesLongIsToldWhileItRunsAndOnceItIsBack) {
+    CrashHost host;
+    const QString library = crashAddin("click_sleep");
+    const HostEnd slow = host.run({"--watchdog", "0.2", "--type", "words", "--load", library,
+                                   "--click", "mnuToolsBoom"});
+    EXPECT_EQ(slow.status, 0) << slow.err;
+    const std::string who =
+        "add-in \"crash_click_sleep\" (" + library.toStdString() + ") in " + kClick;
+    EXPECT_TRUE(contains(slow.err, who + " has been running for ")) << slow.err;
+    EXPECT_TRUE(contains(slow.err, "A" + who.substr(1) + " ran for ")) << slow.err;
+    // It came back: nobody is blamed at the next start, and the default leaves it alone.
+    const HostEnd next = host.run({"--load", library, "--click", "mnuToolsBoom", "--print-addins"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(next.out, "add-ins\n  crash_click_sleep \"" + library.toStdString() +
+                            "\"  client=\"Crash\"\n");
+}
+
 } // namespace
 
 } // namespace hosttest

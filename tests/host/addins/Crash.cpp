@@ -1,11 +1,13 @@
 // An add-in that takes the host down on purpose: CRASH_IN says where (entry, click, exit, name,
 // load: a constructor that runs while the library is mapped), CRASH_HOW how (segv, abort,
-// overflow, exit0, loop, throw). Built once per row of the crash table (CMakeLists.txt). Its
+// overflow, exit0, loop, throw, or sleep: slow but back). Built once per row of the crash table (CMakeLists.txt). Its
 // entry inserts Tools › Boom (mnuCrashBoom), whose click is the "click" case.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <halvex/HalvexAddinManagerShared.h>
 #include <stdexcept>
+#include <thread>
 
 #ifndef CRASH_IN
 #error "CRASH_IN says where the add-in crashes"
@@ -25,6 +27,7 @@
 #define CRASH_HOW_exit0 4
 #define CRASH_HOW_loop 5
 #define CRASH_HOW_throw 6
+#define CRASH_HOW_sleep 7
 #define CRASH_CONCAT(a, b) a##b
 #define CRASH_VALUE(prefix, value) CRASH_CONCAT(prefix, value)
 #define CRASH_WHERE CRASH_VALUE(CRASH_IN_, CRASH_IN)
@@ -59,6 +62,9 @@ void crash() {
     }
 #elif CRASH_KIND == CRASH_HOW_throw
     throw std::runtime_error("thrown while the library is mapped");
+#elif CRASH_KIND == CRASH_HOW_sleep
+    // Slow, but it returns.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
 #endif
 }
 
