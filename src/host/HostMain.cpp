@@ -109,6 +109,11 @@ bool displayAvailable(int argc, char *argv[]) {
     return hasArgument(argc, argv, {"-platform", "--platform"});
 }
 
+QString lineCount(const QString &text) {
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    return lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines);
+}
+
 // Says what the runs that did not end cleanly left: which add-in took the host down in which call
 // (that add-in is held back from now on), and the text the user had not saved, which is offered
 // back (a box in the window; headless, a line on standard error and the --*-recovered options).
@@ -165,11 +170,10 @@ void reportLeftBehind(halvex::HostWindow &window, const halvex::HostOptions &opt
         const int answer = modal.messageBox(
             &window,
             (said.isEmpty() ? QString() : said.trimmed() + QStringLiteral("\n\n")) +
-                QStringLiteral("The unsaved text of %1 (%2 lines) was recovered. Put it back into "
-                               "the editor?\n\nYes puts it back, No lets it go, Cancel keeps it "
-                               "for the next start.")
-                    .arg(document)
-                    .arg(run.Text.count(QLatin1Char('\n')) + 1),
+                QStringLiteral("The unsaved text of %1 (%2) was recovered. Put it back into the "
+                               "editor?\n\nYes puts it back, No lets it go, Cancel keeps it for "
+                               "the next start.")
+                    .arg(document, lineCount(run.Text)),
             QApplication::applicationDisplayName(),
             halvex::mb::YESNOCANCEL | halvex::mb::ICONQUESTION);
         if (answer == halvex::id::YES) {

@@ -599,10 +599,16 @@ void HostWindow::showAddinsDialog() {
     auto *list = new QTreeWidget(&dialog);
     list->setObjectName(QStringLiteral("AddinsList"));
     list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Version"),
-                           QStringLiteral("File"), QStringLiteral("State")});
+                           QStringLiteral("State"), QStringLiteral("File")});
     list->setRootIsDecorated(false);
     list->setAllColumnsShowFocus(true);
     layout->addWidget(list);
+    // The whole state of the selected one: a reason does not fit a column.
+    auto *details = new QLabel(&dialog);
+    details->setObjectName(QStringLiteral("AddinDetails"));
+    details->setWordWrap(true);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(details);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     QPushButton *holdButton = buttons->addButton(QStringLiteral("&Hold Back"),
                                                  QDialogButtonBox::ActionRole);
@@ -614,7 +620,7 @@ void HostWindow::showAddinsDialog() {
     std::vector<Library> shown;
     const auto fill = [&] {
         const QString current =
-            list->currentItem() ? list->currentItem()->text(2) : QString();
+            list->currentItem() ? list->currentItem()->text(3) : QString();
         list->clear();
         shown = libraries();
         for (const Library &library : shown) {
@@ -626,14 +632,16 @@ void HostWindow::showAddinsDialog() {
                 if (client.Version)
                     version = QString::number(*client.Version);
             }
-            auto *row = new QTreeWidgetItem(list, {name, version, library.path, stateText(library)});
-            row->setToolTip(3, stateText(library));
+            const QString state = stateText(library);
+            auto *row = new QTreeWidgetItem(
+                list, {name, version, state.section(QLatin1Char(':'), 0, 0), library.path});
+            row->setToolTip(2, state);
             if (library.path == current)
                 list->setCurrentItem(row);
         }
         if (!list->currentItem() && list->topLevelItemCount() > 0)
             list->setCurrentItem(list->topLevelItem(0));
-        for (int column = 0; column < 3; ++column)
+        for (int column = 0; column < 4; ++column)
             list->resizeColumnToContents(column);
     };
     const auto selected = [&]() -> const Library * {
@@ -642,6 +650,8 @@ void HostWindow::showAddinsDialog() {
     };
     const auto updateButtons = [&] {
         const Library *library = selected();
+        details->setText(library ? QStringLiteral("%1\n%2").arg(library->path, stateText(*library))
+                                 : QString());
         holdButton->setEnabled(library && library->state != Library::State::HeldBack);
         allowButton->setEnabled(library && library->state == Library::State::HeldBack);
     };
