@@ -294,6 +294,27 @@ TEST(HostCrashTest, WithoutTheProbeAConstructorThatCrashesIsNamedAtTheNextStart)
                             "signal 11 (SIGSEGV, Segmentation fault)\"\n");
 }
 
+TEST(HostCrashTest, AnAddinHeldBackByHandStaysBackUntilAllowed) {
+    CrashHost host;
+    const QString library = QStringLiteral(HALVEX_TOOLS_ADDIN);
+    const std::string listed = "  tools \"" + library.toStdString() + "\"";
+    const HostEnd held = host.run({"--hold-back", library, "--load", library, "--print-addins"});
+    EXPECT_EQ(held.status, 1);
+    EXPECT_TRUE(contains(held.out, "add-ins\n" + listed + "  held-back=\"held back by hand\"\n"))
+        << held.out;
+    const HostEnd later = host.run({"--print-addins"});
+    EXPECT_EQ(later.out, "add-ins\n" + listed + "  held-back=\"held back by hand\"\n");
+    const HostEnd allowed = host.run({"--allow-addin", library, "--load", library, "--print-addins"});
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_TRUE(allowed.out.starts_with("add-ins\n" + listed)) << allowed.out;
+    // Allowing one that is not held back says so, and does no harm.
+    const HostEnd again = host.run({"--allow-addin", library});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(contains(again.err, "--allow-addin: " + library.toStdString() +
+                                        " is not held back"))
+        << again.err;
+}
+
 TEST(HostCrashTest, ACallThatTakesLongIsToldWhileItRunsAndOnceItIsBack) {
     CrashHost host;
     const QString library = crashAddin("click_sleep");
