@@ -10,6 +10,8 @@
 #include "platform/WriteAccess.h"
 
 #include <QGuiApplication>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -323,9 +325,24 @@ private:
 std::string THalvexAddinManager::EffectiveProbePath() const {
     if (!probePath_.empty())
         return probePath_;
+    // Beside the program (the host, and tests linked with the runtime); else where the
+    // programs are installed beside the runtime library, or in the build tree.
+    std::vector<std::filesystem::path> candidates;
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : self.parent_path()) / kProbeProgram;
+    if (!error)
+        candidates.push_back(self.parent_path() / kProbeProgram);
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&ProbeAddin), &info) && info.dli_fname) {
+        const std::filesystem::path library = std::filesystem::path(info.dli_fname).parent_path();
+        candidates.push_back(library / HALVEX_BIN_FROM_LIB / kProbeProgram);
+        candidates.push_back(library / ".." / "bin" / kProbeProgram);
+    }
+    for (const std::filesystem::path &candidate : candidates) {
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.lexically_normal().string();
+    }
+    return candidates.empty() ? std::string(kProbeProgram) : candidates.front().string();
 }
 
 const TLoadedAddin *THalvexAddinManager::FindAddin(const std::string &name) const {
