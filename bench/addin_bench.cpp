@@ -246,8 +246,10 @@ void bareDlopen(benchmark::State &state) {
 }
 BENCHMARK(bareDlopen);
 
-// Loads the add-in at `path`, runs its entry and unloads it again, once per iteration.
-void loadCycle(benchmark::State &state, const std::string &path, const std::string &name) {
+// Loads the add-in at `path`, runs its entry and unloads it again, once per iteration; with
+// `probe`, each library is first tried in halvex-addin-probe, as the host does.
+void loadCycle(benchmark::State &state, const std::string &path, const std::string &name,
+               bool probe = false) {
     if (path.empty()) {
         state.SkipWithError("Free Pascal was not found when the build was configured");
         return;
@@ -255,6 +257,7 @@ void loadCycle(benchmark::State &state, const std::string &path, const std::stri
     application();
     Host host;
     host.manager.SetPascalServerPath(HALVEX_PASCAL_SERVER);
+    host.manager.SetProbeAddins(probe);
     for (auto _ : state) {
         const TAddinLoadResult result = host.manager.LoadAddin(path);
         if (!result) {
@@ -269,6 +272,11 @@ void loadEntryUnload(benchmark::State &state) {
     loadCycle(state, HALVEX_BENCH_ADDIN, "benchaddin");
 }
 BENCHMARK(loadEntryUnload);
+
+void loadEntryUnloadProbed(benchmark::State &state) {
+    loadCycle(state, HALVEX_BENCH_ADDIN, "benchaddin", true);
+}
+BENCHMARK(loadEntryUnloadProbed)->Unit(benchmark::kMillisecond);
 
 // The Tools add-ins: both insert their items and buttons in the entry and remove them in the
 // exit procedure; the Pascal one, of the Interactive style, also registers with the host's
@@ -330,6 +338,12 @@ int main(int argc, char **argv) {
                "Load + entry + unload of the generated Tools add-in built by Free Pascal "
                "against examples/addins/tools in C++",
                2.0);
+    if (reporter.perIteration.count("loadEntryUnloadProbed") &&
+        reporter.perIteration.count("loadEntryUnload"))
+        std::cout << "The probe's cost per add-in (load + entry + unload with it, less without): "
+                  << (reporter.perIteration["loadEntryUnloadProbed"] -
+                      reporter.perIteration["loadEntryUnload"] / 1e6)
+                  << " ms\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,17 @@
 // Loading and unloading add-in libraries: the manager's part that touches dlopen.
 #include "addin/AddinManager.h"
+#include "addin/AddinProbe.h"
 #include "addin/AddinRegistry.h"
 #include "addin/PascalAddin.h"
 #include "addin/PascalServer.h"
+#include "addin/ProbeProtocol.h"
 #include "addin/ToolServices.h"
 #include "platform/ModalServices.h"
 #include "platform/WriteAccess.h"
 
 #include <QGuiApplication>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -97,7 +101,7 @@ public:
     }
 
     TAddinLoadResult run() {
-        if (checkFile() && checkWriters() && open() && findEntry() && checkVersion() && askHost() &&
+        if (checkFile() && checkWriters() && askHostFirst() && probe() && open() && findEntry() && checkVersion() && askHost() &&
             callEntry() && tellHost())
             return loaded();
         abandon();
@@ -133,13 +137,46 @@ private:
                     "others than its owner and root could change what it runs: " + who);
     }
 
+    bool askHostFirst() {
+        if (!manager_.OnCheckAddin)
+            return true;
+        std::string reason;
+        try {
+            reason = manager_.OnCheckAddin(&manager_, result_.File);
+        } catch (const std::exception &e) {
+            return fail(TAddinLoadError::HostFailed,
+                        std::string("the host's OnCheckAddin raised an error: ") + e.what());
+        }
+        return reason.empty() || fail(TAddinLoadError::Refused, reason);
+    }
+
+    // Whatever runs while a library is mapped (the loader on its headers, its constructors) runs
+    // before any check of ours: it runs first where it can take down only the probe.
+    bool probe() {
+        if (!manager_.ProbesAddins())
+            return true;
+        // What the headers tell without mapping anything is said as open() says it.
+        if (std::string cause = Module::headerProblem(result_.File); !cause.empty())
+            return fail(TAddinLoadError::NotLoadable, cause);
+        const TProbeOutcome outcome =
+            ProbeAddin(manager_.EffectiveProbePath(), result_.File, manager_.ProbeTimeout());
+        if (outcome.Passed)
+            return true;
+        return fail(outcome.ProbeMissing ? TAddinLoadError::NoProbe : TAddinLoadError::CrashedProbe,
+                    outcome.Why);
+    }
+
     bool open() {
         addin_ = std::make_unique<TAddinRecord>();
         addin_->Serial = registry_.nextSerial();
         addin_->Name = result_.Name;
         addin_->Path = result_.File;
         std::string cause;
-        if (!addin_->Handle.open(result_.File, cause))
+        // Its constructors run now: without the probe, a crash here is the add-in's too.
+        bool opened = false;
+        registry_.call(addin_.get(), "the loading of its library",
+                       [&] { opened = addin_->Handle.open(result_.File, cause); });
+        if (!opened)
             return fail(TAddinLoadError::NotLoadable, cause);
         result_.Stage = TAddinLoadStage::Opened;
         if (const TAddinRecord *other = registry_.ofModule(addin_->Handle.handle()))
@@ -284,6 +321,29 @@ private:
     TEntry entry_ = nullptr;
     bool entryCalled_ = false;
 };
+
+std::string THalvexAddinManager::EffectiveProbePath() const {
+    if (!probePath_.empty())
+        return probePath_;
+    // Beside the program (the host, and tests linked with the runtime); else where the
+    // programs are installed beside the runtime library, or in the build tree.
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        candidates.push_back(self.parent_path() / kProbeProgram);
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&ProbeAddin), &info) && info.dli_fname) {
+        const std::filesystem::path library = std::filesystem::path(info.dli_fname).parent_path();
+        candidates.push_back(library / HALVEX_BIN_FROM_LIB / kProbeProgram);
+        candidates.push_back(library / ".." / "bin" / kProbeProgram);
+    }
+    for (const std::filesystem::path &candidate : candidates) {
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.lexically_normal().string();
+    }
+    return candidates.empty() ? std::string(kProbeProgram) : candidates.front().string();
+}
 
 const TLoadedAddin *THalvexAddinManager::FindAddin(const std::string &name) const {
     return registry_->find(name);

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <halvex/HalvexAddinManagerShared.h>
@@ -39,6 +40,13 @@ using THAddinRegLocation =
 using THButtonRemoveEvent =
     std::function<void(THalvexAddinManager *Sender, const std::string &Holder)>;
 using THHandleEvent = std::function<void(THalvexAddinManager *Sender, std::int32_t &Hwnd)>;
+// The host's say on a library before anything of it is mapped: empty lets it load, anything else
+// is the reason it is refused.
+using THAddinCheck =
+    std::function<std::string(THalvexAddinManager *Sender, const std::string &Path)>;
+// Before and after each call into add-in code at the outermost level (not for calls the add-in
+// makes back into the host and from there into another add-in).
+using THAddinCallEvent = std::function<void(THalvexAddinManager *Sender)>;
 
 // Why loading an add-in failed; none when it loaded.
 enum class TAddinLoadError {
@@ -56,6 +64,9 @@ enum class TAddinLoadError {
     PascalNoTool,     // compiled by Free Pascal but not built with halvex-fpc-build
     NoServer,         // an Interactive Pascal add-in, and the host's Pascal server is missing
     WritableByOthers, // others than its owner and root can change the file or a folder above it
+    Refused,          // the host's OnCheckAddin refused it (held back by the user, say)
+    CrashedProbe,     // mapping it ended the test process it was tried in (a signal, an exit)
+    NoProbe,          // the test process could not be run
 };
 
 // The stages of loading, in order; a failed load remembers the last one it reached.
@@ -149,6 +160,20 @@ public:
     // this is set.
     bool LoadsWritableAddins() const { return loadWritableAddins_; }
     void SetLoadWritableAddins(bool load) { loadWritableAddins_ = load; }
+    // Every library is first mapped in halvex-addin-probe, a short-lived process of its own, and
+    // mapped here only when that process ended on its own: a library that crashes the system's
+    // loader, or whose constructors crash, abort or exit, is refused with what happened to the
+    // probe. Off, libraries are mapped here directly (tests that load many of them, hosts that
+    // trust theirs).
+    bool ProbesAddins() const { return probeAddins_; }
+    void SetProbeAddins(bool probe) { probeAddins_ = probe; }
+    // The probe program; empty means halvex-addin-probe beside the program's own executable.
+    const std::string &ProbePath() const { return probePath_; }
+    void SetProbePath(const std::string &path) { probePath_ = path; }
+    std::string EffectiveProbePath() const;
+    // How long the probe may take before it is killed and the library refused.
+    std::chrono::milliseconds ProbeTimeout() const { return probeTimeout_; }
+    void SetProbeTimeout(std::chrono::milliseconds timeout) { probeTimeout_ = timeout; }
     // A manager being designed wraps nothing when loaded.
     bool IsDesigning() const { return designing_; }
     void SetDesigning(bool designing) { designing_ = designing; }
@@ -159,6 +184,9 @@ public:
     THButtonRemoveEvent OnRemoveButton;   // tbsOwner: a button of this toolbar was removed
     THAddinRegLocation OnGetRegLocation;  // the registry location for add-ins
     THHandleEvent OnGetHandle;            // a window handle for add-ins
+    THAddinCheck OnCheckAddin;            // before a library is probed or mapped
+    THAddinCallEvent OnBeforeAddinCall;   // add-in code is about to run
+    THAddinCallEvent OnAfterAddinCall;    // and has returned
 
     // --- Lifecycle ------------------------------------------------------------------------
     // The end of setting up: wraps the host menu (once) unless designing.
@@ -240,6 +268,9 @@ private:
     halvex::ModalServices *modalServices_ = nullptr;
     bool designing_ = false;
     bool loadWritableAddins_ = false;
+    bool probeAddins_ = true;
+    std::string probePath_;
+    std::chrono::milliseconds probeTimeout_{10000};
     bool wrapped_ = false;
 
     struct Toolbar {

@@ -1,6 +1,7 @@
 #include "addin/AddinRegistry.h"
 
 #include "addin/ButtonMain.h"
+#include "addin/CrashRecord.h"
 #include "addin/MenuItemMain.h"
 #include "addin/ToolServices.h"
 #include "controls/HalvexButton.h"
@@ -100,8 +101,16 @@ void AddinRegistry::checkThread(const char *operation) const {
 
 std::optional<std::string> AddinRegistry::call(TAddinRecord *addin, std::string_view call,
                                                const std::function<void()> &code) {
+    // The host hears of the outermost call only: a call back into the host from add-in code,
+    // and from there into another add-in, is part of the first.
+    const bool outermost = callDepth_++ == 0;
+    if (outermost)
+        tellHost(manager_.OnBeforeAddinCall);
     TAddinRecord *outerAddin = std::exchange(current_, addin);
     std::string outerCall = std::exchange(currentCall_, std::string(call));
+    // Which add-in and which call, for the record a crash leaves.
+    EnterAddinCall(addin ? std::string_view(addin->Name) : std::string_view(),
+                   addin ? std::string_view(addin->Path) : std::string_view(), call);
     std::optional<std::string> error;
     try {
         code();
@@ -110,9 +119,23 @@ std::optional<std::string> AddinRegistry::call(TAddinRecord *addin, std::string_
     } catch (...) {
         error = "an exception that is not a std::exception";
     }
+    LeaveAddinCall();
     current_ = outerAddin;
     currentCall_ = std::move(outerCall);
+    --callDepth_;
+    if (outermost)
+        tellHost(manager_.OnAfterAddinCall);
     return error;
+}
+
+void AddinRegistry::tellHost(const THAddinCallEvent &event) {
+    if (!event)
+        return;
+    // What the host does around a call must not keep the call from happening.
+    try {
+        event(&manager_);
+    } catch (...) {
+    }
 }
 
 bool AddinRegistry::callReported(TAddinRecord *addin, std::string_view call,

@@ -153,11 +153,13 @@ private:
     void freeSuffix(const std::string &lowerCaseName);
     void untrack(TAddinRecord *owner, std::size_t slot);
     void removeHandlersOf(TAddinRecord &addin);
+    void tellHost(const THAddinCallEvent &event);
 
     THalvexAddinManager &manager_;
     std::thread::id thread_;
     std::vector<std::unique_ptr<TAddinRecord>> addins_;
     TAddinRecord *current_ = nullptr;
+    int callDepth_ = 0;
     std::string currentCall_;
     std::size_t reportedErrors_ = 0;
     std::set<std::pair<std::string, std::string>> warned_;

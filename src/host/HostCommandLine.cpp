@@ -32,6 +32,9 @@ const StepOption kStepOptions[] = {
     {"print-addins", HostStep::Kind::PrintAddins, nullptr,
      "Print the loaded add-ins with their files."},
     {"screenshot", HostStep::Kind::Screenshot, "file", "Save a picture of the window as PNG."},
+    {"type", HostStep::Kind::Type, "text",
+     "Type <text> into the document at the cursor, as the keyboard would (the document is then "
+     "modified)."},
 };
 
 } // namespace
@@ -46,7 +49,16 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
             "Default add-in directory: %1\n"
             "(%2 from the program's own directory)\n"
             "\n"
-            "The steps --load, --unload, --click, --click-button, --print-* and --screenshot run "
+            "Every library is first mapped in halvex-addin-probe, a short-lived process beside "
+            "this program: one that ends that process (a crash in the loader or in its "
+            "constructors) is refused with what happened. Before each call into an add-in the "
+            "host notes which add-in and which call it is, and keeps a recovery copy of a "
+            "modified document; when an add-in takes the host down, the next start says which "
+            "add-in did it in which call, offers the text, and holds that add-in back until it is "
+            "allowed again.\n"
+            "\n"
+            "The steps --load, --unload, --click, --click-button, --type, --print-* and "
+            "--screenshot run "
             "in the order given, once the add-ins above have loaded. With --headless no window "
             "shows and nothing waits for a person: each message box or dialog is printed to "
             "standard output and answered with its default button (OK, Yes; a file dialog is "
@@ -70,6 +82,35 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
                         "can change it or a folder on its path. Without this option such a "
                         "library is refused, since any of those users could run their code in "
                         "this host.")});
+    parser.addOption(
+        {QStringLiteral("no-probe"),
+         QStringLiteral("Map add-in libraries in this process directly, without trying each "
+                        "first in halvex-addin-probe. Faster, but a library that crashes while "
+                        "it loads then takes the host down.")});
+    parser.addOption({QStringLiteral("watchdog"),
+                      QStringLiteral("Report an add-in call (entry, click, exit procedure) that "
+                                     "runs longer than <seconds> while it runs: on standard "
+                                     "error, and in the status bar once it returns. 0 turns it "
+                                     "off. Default: 5."),
+                      QStringLiteral("seconds"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("allow-addin"),
+                      QStringLiteral("Allow the held-back add-in library <file> again, before "
+                                     "anything loads (may be given more than once)."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("hold-back"),
+                      QStringLiteral("Hold back the add-in library <file>: it is not loaded "
+                                     "until allowed again (may be given more than once)."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("print-recovered"),
+                      QStringLiteral("Print the text that a run which did not end cleanly left, "
+                                     "on standard output.")});
+    parser.addOption({QStringLiteral("restore-recovered"),
+                      QStringLiteral("Put the text that a run which did not end cleanly left into "
+                                     "the editor, as a modified document.")});
+    parser.addOption({QStringLiteral("discard-recovered"),
+                      QStringLiteral("Let the text that a run which did not end cleanly left go. "
+                                     "Without this or --restore-recovered it is kept, and offered "
+                                     "again at the next start.")});
     for (const StepOption &step : kStepOptions) {
         if (step.valueName)
             parser.addOption({QString::fromLatin1(step.name), QString::fromUtf8(step.description),
@@ -89,6 +130,13 @@ HostOptions readHostOptions(const QCommandLineParser &parser) {
     options.addinDirectory = parser.value(QStringLiteral("addin-dir"));
     options.allowWritableAddins = parser.isSet(QStringLiteral("allow-writable-addins"));
     options.addins = parser.positionalArguments();
+    options.probeAddins = !parser.isSet(QStringLiteral("no-probe"));
+    options.watchdogSeconds = parser.value(QStringLiteral("watchdog")).toDouble();
+    options.allowAddins = parser.values(QStringLiteral("allow-addin"));
+    options.holdBackAddins = parser.values(QStringLiteral("hold-back"));
+    options.printRecovered = parser.isSet(QStringLiteral("print-recovered"));
+    options.restoreRecovered = parser.isSet(QStringLiteral("restore-recovered"));
+    options.discardRecovered = parser.isSet(QStringLiteral("discard-recovered"));
 
     // The parser keeps each option's values in order, and the order of the options as found;
     // together they give the steps in the order they were written.

@@ -18,7 +18,8 @@ struct HostStep {
         PrintMenus,
         PrintToolbars,
         PrintAddins,
-        Screenshot
+        Screenshot,
+        Type
     };
     Kind kind = Kind::PrintMenus;
     QString argument;
@@ -35,6 +36,18 @@ struct HostOptions {
     QString addinDirectory;
     // Load libraries that users other than their owner and root can change.
     bool allowWritableAddins = false;
+    // Map each library in halvex-addin-probe before loading it.
+    bool probeAddins = true;
+    // Seconds an add-in call may run before it is reported; 0: never.
+    double watchdogSeconds = 5;
+    // Libraries to take off the held-back list, and to put on it, before anything loads.
+    QStringList allowAddins;
+    QStringList holdBackAddins;
+    // What to do with the text a run that did not end cleanly left: print it, restore it into
+    // the editor, or let it go. Without any, it is kept for a later start.
+    bool printRecovered = false;
+    bool restoreRecovered = false;
+    bool discardRecovered = false;
     // Add-ins named as arguments, loaded after the directory.
     QStringList addins;
     std::vector<HostStep> steps;

@@ -3,10 +3,12 @@
 #include "host/HeadlessModalServices.h"
 #include "host/HostCommandLine.h"
 #include "host/HostScript.h"
+#include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "platform/QtModalServices.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QCommandLineParser>
 #include <QTimer>
 #include <QWindow>
@@ -107,6 +109,82 @@ bool displayAvailable(int argc, char *argv[]) {
     return hasArgument(argc, argv, {"-platform", "--platform"});
 }
 
+QString lineCount(const QString &text) {
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    return lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines);
+}
+
+// Says what the runs that did not end cleanly left: which add-in took the host down in which call
+// (that add-in is held back from now on), and the text the user had not saved, which is offered
+// back (a box in the window; headless, a line on standard error and the --*-recovered options).
+void reportLeftBehind(halvex::HostWindow &window, const halvex::HostOptions &options,
+                      halvex::ModalServices &modal) {
+    using halvex::HostSession;
+    for (const HostSession::LeftBehind &run : HostSession::leftBehind()) {
+        QString said = halvex::describeLeftBehind(run);
+        if (run.Record && !run.Record->Addin.empty()) {
+            const QString file = QString::fromStdString(run.Record->File);
+            const QString how = QString::fromStdString(run.Record->How);
+            const QString call = QString::fromStdString(run.Record->Call);
+            const QString reason =
+                how.startsWith(QLatin1String("hang"))
+                    ? QStringLiteral("it stopped the host from responding in %1").arg(call)
+                : how.startsWith(QLatin1String("exit"))
+                    ? QStringLiteral("it ended the host in %1").arg(call)
+                    : QStringLiteral("it crashed the host in %1: %2").arg(call, how);
+            if (window.holdBack(file, reason))
+                said += QStringLiteral(" It is held back: not loaded until you allow it again "
+                                       "(Add-ins > Held Back, or --allow-addin %1).")
+                            .arg(file);
+        }
+        HostSession::forgetRun(run);
+        const QString document = run.DocumentPath.isEmpty() ? QStringLiteral("Untitled")
+                                                            : run.DocumentPath;
+        if (options.headless) {
+            if (run.HasRecovery)
+                said += QStringLiteral(" The unsaved text of %1 (%2 characters) was kept: "
+                                       "--print-recovered prints it, --restore-recovered puts it "
+                                       "back into the editor, --discard-recovered lets it go.")
+                            .arg(document)
+                            .arg(run.Text.size());
+            if (!said.isEmpty())
+                std::cerr << "halvex-addin-host: " << said.trimmed().toStdString() << '\n';
+            if (!run.HasRecovery)
+                continue;
+            if (options.printRecovered)
+                std::cout << run.Text.toStdString() << std::flush;
+            if (options.restoreRecovered && !window.Editor()->document()->isModified()) {
+                window.restoreRecovered(run.DocumentPath, run.Text);
+                HostSession::forgetRecovery(run);
+            } else if (options.discardRecovered) {
+                HostSession::forgetRecovery(run);
+            }
+            continue;
+        }
+        if (!run.HasRecovery || window.Editor()->document()->isModified()) {
+            if (!said.isEmpty())
+                modal.messageBox(&window, said.trimmed(), QApplication::applicationDisplayName(),
+                                 halvex::mb::OK | halvex::mb::ICONEXCLAMATION);
+            continue;
+        }
+        const int answer = modal.messageBox(
+            &window,
+            (said.isEmpty() ? QString() : said.trimmed() + QStringLiteral("\n\n")) +
+                QStringLiteral("The unsaved text of %1 (%2) was recovered. Put it back into the "
+                               "editor?\n\nYes puts it back, No lets it go, Cancel keeps it for "
+                               "the next start.")
+                    .arg(document, lineCount(run.Text)),
+            QApplication::applicationDisplayName(),
+            halvex::mb::YESNOCANCEL | halvex::mb::ICONQUESTION);
+        if (answer == halvex::id::YES) {
+            window.restoreRecovered(run.DocumentPath, run.Text);
+            HostSession::forgetRecovery(run);
+        } else if (answer == halvex::id::NO) {
+            HostSession::forgetRecovery(run);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -145,6 +223,14 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const halvex::HostOptions options = halvex::readHostOptions(parser);
+    bool watchdogNumber = false;
+    const double watchdog = parser.value(QStringLiteral("watchdog")).toDouble(&watchdogNumber);
+    if (!watchdogNumber || watchdog < 0 || watchdog > 86400) {
+        std::cerr << "halvex-addin-host: --watchdog takes seconds from 0 to 86400, not \""
+                  << parser.value(QStringLiteral("watchdog")).toStdString()
+                  << "\"\nTry 'halvex-addin-host --help' for more information.\n";
+        return 2;
+    }
     if (!options.headless && !display) {
         std::cerr << "halvex-addin-host: no display found; set DISPLAY or WAYLAND_DISPLAY, or run "
                      "with --headless\n";
@@ -162,6 +248,21 @@ int main(int argc, char *argv[]) {
     }
     auto window = std::make_unique<halvex::HostWindow>(*modal);
     window->Manager()->SetLoadWritableAddins(options.allowWritableAddins);
+    window->Manager()->SetProbeAddins(options.probeAddins);
+    window->Manager()->SetProbePath(
+        (QApplication::applicationDirPath() + QStringLiteral("/halvex-addin-probe")).toStdString());
+    window->setInteractive(!options.headless);
+    window->useHeldBack();
+    // This run's marker, crash record and recovery copy; without them the host runs on, but
+    // what an add-in takes down is lost.
+    halvex::HostSession session;
+    QString sessionError;
+    if (session.begin(std::chrono::milliseconds(static_cast<long long>(watchdog * 1000)),
+                      sessionError))
+        window->setRecoveryFile(session.recoveryFile());
+    else
+        std::cerr << "halvex-addin-host: no crash record and no recovery copy: "
+                  << sessionError.toStdString() << '\n';
     window->show();
 
     // Each part runs on its own turn of the event loop, as a person's clicks would, so that
@@ -180,12 +281,25 @@ int main(int argc, char *argv[]) {
     // A load error's box at start must stand over a window that shows its menus, so loading
     // waits until the window is on the screen.
     onceExposed(*window, [&] {
+        reportLeftBehind(*window, options, *modal);
+        for (const QString &path : options.allowAddins) {
+            QString error;
+            if (!window->heldBack().allow(path, error))
+                std::cerr << "halvex-addin-host: --allow-addin: " << error.toStdString() << '\n';
+        }
+        for (const QString &path : options.holdBackAddins) {
+            QString error;
+            if (!window->heldBack().holdBack(path, QStringLiteral("held back by hand"), error))
+                std::cerr << "halvex-addin-host: --hold-back: " << error.toStdString() << '\n';
+        }
+        window->useHeldBack();
         ok = script.loadStartupAddins(options);
         runNext();
     });
     const int status = QApplication::exec();
     // The add-ins are unloaded with the window, while the application still stands.
     window.reset();
+    session.end();
     std::cout.flush();
     return outputLost() ? std::max(status, 1) : status;
 }

@@ -5,6 +5,7 @@
 #include "addin/ButtonMain.h"
 #include "addin/MenuItemMain.h"
 #include "controls/HalvexButton.h"
+#include "host/HostWindow.h"
 #include "platform/Menus.h"
 
 #include <algorithm>
@@ -202,6 +203,20 @@ std::string describeAddins(const THalvexAddinManager &manager) {
                 out << "  error=" << quoted(client.Error);
         }
         out << '\n';
+    }
+    return out.str();
+}
+
+std::string describeLibraries(const HostWindow &window) {
+    std::ostringstream out;
+    out << describeAddins(*window.Manager());
+    for (const HostWindow::Library &library : window.libraries()) {
+        if (library.state == HostWindow::Library::State::Loaded)
+            continue;
+        out << "  " << escaped(library.name.toStdString()) << ' ' << quoted(library.path)
+            << (library.state == HostWindow::Library::State::HeldBack ? "  held-back="
+                                                                       : "  refused=")
+            << quoted(library.reason) << '\n';
     }
     return out.str();
 }

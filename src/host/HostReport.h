@@ -6,6 +6,7 @@
 
 namespace halvex {
 
+class HostWindow;
 class THalvexAddinManager;
 class THalvexButton;
 class TAddinPanel;
@@ -20,6 +21,10 @@ class TMenu;
 std::string describeMenu(const TMenu &menu, const THalvexAddinManager *manager);
 std::string describeToolbars(const THalvexAddinManager &manager);
 std::string describeAddins(const THalvexAddinManager &manager);
+// describeAddins, and after the loaded add-ins every other library the window tried or holds
+// back, with its state:   crash "/path/libcrash.so"  held-back="crashed the host in ..."
+//                         broken "/path/libbroken.so"  refused="it exports no entry point ..."
+std::string describeLibraries(const HostWindow &window);
 
 // The add-in buttons of a toolbar panel in the order they stand in its row.
 std::vector<THalvexButton *> buttonsInRow(const TAddinPanel &panel);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 namespace halvex {
 
@@ -77,10 +78,13 @@ bool HostScript::runStep(const HostStep &step) {
         out_ << describeToolbars(*window_.Manager());
         break;
     case HostStep::Kind::PrintAddins:
-        out_ << describeAddins(*window_.Manager());
+        out_ << describeLibraries(window_);
         break;
     case HostStep::Kind::Screenshot:
         return screenshot(step);
+    case HostStep::Kind::Type:
+        window_.Editor()->insertPlainText(step.argument);
+        break;
     }
     out_.flush();
     return true;

@@ -4,11 +4,18 @@
 #include "controls/HalvexButton.h"
 #include "host/HostControlBar.h"
 #include "host/HostReport.h"
+#include "host/HostSession.h"
 #include "platform/ImageList.h"
 #include "platform/Menus.h"
 #include "platform/ModalServices.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +26,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #ifndef HALVEX_VERSION
 #define HALVEX_VERSION "0"
@@ -101,9 +109,14 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
     mnuAddinsUnload_ = item(addins, "mnuAddinsUnload", "&Unload", "Unloads a loaded add-in");
     mnuAddinsUnloadNone_ = item(mnuAddinsUnload_, "mnuAddinsUnloadNone", "(none loaded)", "");
     mnuAddinsUnloadNone_->SetEnabled(false);
+    mnuAddinsHeldBack_ = item(addins, "mnuAddinsHeldBack", "&Held Back",
+                              "Add-ins that are not loaded until you allow them again");
+    mnuAddinsHeldBackNone_ =
+        item(mnuAddinsHeldBack_, "mnuAddinsHeldBackNone", "(none held back)", "");
+    mnuAddinsHeldBackNone_->SetEnabled(false);
     item(addins, "mnuAddinsSep1", "-", "");
     item(addins, "mnuAddinsLoaded", "&Which Are Loaded...",
-         "Lists the loaded add-ins and the directory add-ins are loaded from",
+         "Lists the add-ins found, loaded, held back or refused; holds them back or allows them",
          &HostWindow::mnuAddinsLoadedClick);
 
     TMenuItem *help = item(root, "mnuHelp", "&Help", "Help");
@@ -137,6 +150,19 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
     updateEditMenu();
     updateTitle();
 
+    // The recovery copy: a while after the last edit, not at every key.
+    recoveryTimer_.setSingleShot(true);
+    recoveryTimer_.setInterval(2000);
+    connect(&recoveryTimer_, &QTimer::timeout, this, [this] { writeRecovery(); });
+    connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!recoveryFile_.isEmpty() && editor_->document()->isModified())
+            recoveryTimer_.start();
+    });
+    connect(editor_->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified)
+            removeRecovery();
+    });
+
     manager_->SetModalServices(&modal_);
     manager_->SetMenu(mainMenu_);
     manager_->SetImageList(images_);
@@ -147,10 +173,24 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
     manager_->OnGetHandle = [this](THalvexAddinManager *, std::int32_t &handle) {
         handle = static_cast<std::int32_t>(winId());
     };
+    // Add-in code is what may take the host down: the text typed since the last copy is saved
+    // before it runs, and a call that took too long is told once it is back.
+    manager_->OnBeforeAddinCall = [this](THalvexAddinManager *) {
+        if (recoveryTimer_.isActive()) {
+            recoveryTimer_.stop();
+            writeRecovery();
+        }
+    };
+    manager_->OnAfterAddinCall = [this](THalvexAddinManager *) { showSlowCalls(); };
     manager_->Loaded();
 }
 
 HostWindow::~HostWindow() {
+    // The add-ins are unloaded after this window's members are gone.
+    manager_->OnBeforeAddinCall = nullptr;
+    manager_->OnAfterAddinCall = nullptr;
+    manager_->OnCheckAddin = nullptr;
+    recoveryTimer_.stop();
     // The editor outlives the menu items its signals would update.
     editor_->disconnect(this);
     editor_->document()->disconnect(this);
@@ -209,6 +249,7 @@ void HostWindow::showLoadError(const TAddinLoadResult &result) {
 
 TAddinLoadResult HostWindow::loadAddin(const QString &path) {
     const TAddinLoadResult result = manager_->LoadAddin(path.toStdString());
+    rememberResult(result);
     if (!result)
         showLoadError(result);
     updateAddinsMenu();
@@ -218,6 +259,7 @@ TAddinLoadResult HostWindow::loadAddin(const QString &path) {
 std::vector<TAddinLoadResult> HostWindow::loadAddinDirectory(const QString &directory) {
     const std::vector<TAddinLoadResult> results = manager_->LoadAddins(directory.toStdString());
     for (const TAddinLoadResult &result : results) {
+        rememberResult(result);
         if (!result)
             showLoadError(result);
     }
@@ -233,16 +275,38 @@ bool HostWindow::unloadAddin(const QString &name) {
 
 void HostWindow::updateAddinsMenu() {
     std::erase_if(retiredEntries_, [](const QPointer<TMenuItem> &entry) { return !entry; });
-    for (QPointer<TMenuItem> &entry : unloadEntries_) {
-        if (!entry)
-            continue;
-        if (entry->Parent())
-            entry->Parent()->Remove(entry);
-        // It may be the item being clicked, whose action Qt is still delivering.
-        entry->deleteLater();
-        retiredEntries_.push_back(entry);
+    for (auto *entries : {&unloadEntries_, &heldBackEntries_}) {
+        for (QPointer<TMenuItem> &entry : *entries) {
+            if (!entry)
+                continue;
+            if (entry->Parent())
+                entry->Parent()->Remove(entry);
+            // It may be the item being clicked, whose action Qt is still delivering.
+            entry->deleteLater();
+            retiredEntries_.push_back(entry);
+        }
+        entries->clear();
     }
-    unloadEntries_.clear();
+    if (mnuAddinsHeldBack_) {
+        const auto &held = heldBack_.entries();
+        if (mnuAddinsHeldBackNone_)
+            mnuAddinsHeldBackNone_->SetVisible(held.empty());
+        for (const HeldBack::Entry &library : held) {
+            auto *entry = new TMenuItem();
+            entry->SetCaption(escapeMnemonics(QFileInfo(library.Path).fileName()));
+            entry->SetHint(QStringLiteral("Allows %1 again (held back: %2)")
+                               .arg(library.Path, library.Reason));
+            const QString path = library.Path;
+            entry->OnClick = [this, path](TMenuItem *) {
+                if (allowAgain(path))
+                    statusBar()->showMessage(
+                        QStringLiteral("%1 is allowed again; load it with Add-ins > Load Add-in.")
+                            .arg(path));
+            };
+            mnuAddinsHeldBack_->Add(entry);
+            heldBackEntries_.emplace_back(entry);
+        }
+    }
     if (!mnuAddinsUnload_)
         return;
     const auto &addins = manager_->AddinList();
@@ -386,8 +450,12 @@ bool HostWindow::maybeSave() {
 }
 
 void HostWindow::closeEvent(QCloseEvent *event) {
-    if (maybeSave())
+    if (maybeSave()) {
+        // Saved, or the user let the changes go: nothing is left to recover.
+        recoveryTimer_.stop();
+        removeRecovery();
         event->accept();
+    }
     else
         event->ignore();
 }
@@ -468,23 +536,286 @@ void HostWindow::mnuAddinsLoadClick(TMenuItem *) {
 }
 
 void HostWindow::mnuAddinsLoadedClick(TMenuItem *) {
+    if (interactive_)
+        showAddinsDialog();
+    else
+        modal_.messageBox(this, addinsText(), title(), mb::OK | mb::ICONINFORMATION);
+}
+
+namespace {
+
+// "Tools Plugin, version 2" for what an add-in says of itself.
+QString clientText(const TAddinClient &client) {
+    QString line = client.Name ? QString::fromStdString(*client.Name) : QStringLiteral("(no name)");
+    if (client.Version)
+        line += QStringLiteral(", version %1").arg(*client.Version);
+    return line;
+}
+
+QString stateText(const HostWindow::Library &library) {
+    switch (library.state) {
+    case HostWindow::Library::State::Loaded:
+        return QStringLiteral("loaded");
+    case HostWindow::Library::State::HeldBack:
+        return QStringLiteral("held back: ") + library.reason;
+    case HostWindow::Library::State::Refused:
+        break;
+    }
+    return QStringLiteral("refused: ") + library.reason;
+}
+
+} // namespace
+
+QString HostWindow::addinsText() const {
     QStringList lines;
-    for (const auto &addin : manager_->AddinList()) {
-        lines << QStringLiteral("%1 (%2)").arg(QString::fromStdString(addin->Name),
-                                               QString::fromStdString(addin->Path));
-        for (const TAddinClient &client : AddinClients(*addin)) {
-            QString line =
-                client.Name ? QString::fromStdString(*client.Name) : QStringLiteral("(no name)");
-            if (client.Version)
-                line += QStringLiteral(", version %1").arg(*client.Version);
-            lines << QStringLiteral("    ") + line;
-        }
+    for (const Library &library : libraries()) {
+        if (library.state == Library::State::Loaded)
+            lines << QStringLiteral("%1 (%2)").arg(library.name, library.path);
+        else
+            lines << QStringLiteral("%1 (%2): %3").arg(library.name, library.path, stateText(library));
+        for (const TAddinClient &client : library.clients)
+            lines << QStringLiteral("    ") + clientText(client);
     }
     if (lines.isEmpty())
         lines << QStringLiteral("No add-ins are loaded.");
     lines << QString()
           << QStringLiteral("Add-ins are loaded at start from %1").arg(defaultAddinDirectory());
-    modal_.messageBox(this, lines.join(QLatin1Char('\n')), title(), mb::OK | mb::ICONINFORMATION);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void HostWindow::showAddinsDialog() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("AddinsDialog"));
+    dialog.setWindowTitle(QStringLiteral("Add-ins - %1").arg(title()));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *intro = new QLabel(
+        QStringLiteral("Every add-in library found, and what became of it. A held-back add-in "
+                       "is not loaded until you allow it again.\nAdd-ins are loaded at start "
+                       "from %1")
+            .arg(defaultAddinDirectory()),
+        &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("AddinsList"));
+    list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Version"),
+                           QStringLiteral("State"), QStringLiteral("File")});
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    layout->addWidget(list);
+    // The whole state of the selected one: a reason does not fit a column.
+    auto *details = new QLabel(&dialog);
+    details->setObjectName(QStringLiteral("AddinDetails"));
+    details->setWordWrap(true);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(details);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QPushButton *holdButton = buttons->addButton(QStringLiteral("&Hold Back"),
+                                                 QDialogButtonBox::ActionRole);
+    QPushButton *allowButton = buttons->addButton(QStringLiteral("&Allow Again"),
+                                                  QDialogButtonBox::ActionRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    std::vector<Library> shown;
+    const auto fill = [&] {
+        const QString current =
+            list->currentItem() ? list->currentItem()->text(3) : QString();
+        list->clear();
+        shown = libraries();
+        for (const Library &library : shown) {
+            QString name = library.name;
+            QString version;
+            for (const TAddinClient &client : library.clients) {
+                if (client.Name)
+                    name = QString::fromStdString(*client.Name);
+                if (client.Version)
+                    version = QString::number(*client.Version);
+            }
+            const QString state = stateText(library);
+            auto *row = new QTreeWidgetItem(
+                list, {name, version, state.section(QLatin1Char(':'), 0, 0), library.path});
+            row->setToolTip(2, state);
+            if (library.path == current)
+                list->setCurrentItem(row);
+        }
+        if (!list->currentItem() && list->topLevelItemCount() > 0)
+            list->setCurrentItem(list->topLevelItem(0));
+        for (int column = 0; column < 4; ++column)
+            list->resizeColumnToContents(column);
+    };
+    const auto selected = [&]() -> const Library * {
+        const int index = list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+        return index >= 0 && index < static_cast<int>(shown.size()) ? &shown[index] : nullptr;
+    };
+    const auto updateButtons = [&] {
+        const Library *library = selected();
+        details->setText(library ? QStringLiteral("%1\n%2").arg(library->path, stateText(*library))
+                                 : QString());
+        holdButton->setEnabled(library && library->state != Library::State::HeldBack);
+        allowButton->setEnabled(library && library->state == Library::State::HeldBack);
+    };
+    connect(list, &QTreeWidget::currentItemChanged, &dialog, [&] { updateButtons(); });
+    connect(holdButton, &QPushButton::clicked, &dialog, [&] {
+        if (const Library *library = selected()) {
+            const Library chosen = *library;
+            if (holdBack(chosen.path, QStringLiteral("held back by hand")) &&
+                chosen.state == Library::State::Loaded)
+                unloadAddin(chosen.name);
+            fill();
+            updateButtons();
+        }
+    });
+    connect(allowButton, &QPushButton::clicked, &dialog, [&] {
+        if (const Library *library = selected()) {
+            const QString path = library->path;
+            if (allowAgain(path))
+                loadAddin(path);
+            fill();
+            updateButtons();
+        }
+    });
+    fill();
+    updateButtons();
+    list->setFocus();
+    dialog.resize(720, 320);
+    dialog.exec();
+}
+
+void HostWindow::rememberResult(const TAddinLoadResult &result) {
+    const QString path = QString::fromStdString(result.File);
+    for (TAddinLoadResult &known : tried_) {
+        if (QString::fromStdString(known.File) == path) {
+            known = result;
+            return;
+        }
+    }
+    tried_.push_back(result);
+}
+
+std::vector<HostWindow::Library> HostWindow::libraries() const {
+    std::vector<Library> list;
+    const auto listed = [&](const QString &path) {
+        return std::any_of(list.begin(), list.end(), [&](const Library &library) {
+            return QFileInfo(library.path).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+        });
+    };
+    for (const TLoadedAddin *addin : manager_->AddinList()) {
+        Library library;
+        library.state = Library::State::Loaded;
+        library.name = QString::fromStdString(addin->Name);
+        library.path = QString::fromStdString(addin->Path);
+        library.clients = AddinClients(*addin);
+        list.push_back(library);
+    }
+    for (const TAddinLoadResult &result : tried_) {
+        const QString path = QString::fromStdString(result.File);
+        if (result.Ok() || listed(path))
+            continue;
+        Library library;
+        library.name = QString::fromStdString(result.Name);
+        library.path = path;
+        if (const HeldBack::Entry *entry = useHeldBack_ ? heldBack_.find(path) : nullptr) {
+            library.state = Library::State::HeldBack;
+            library.reason = entry->Reason;
+        } else {
+            // The message without its "Cannot load the add-in FILE: ".
+            const std::string prefix = "Cannot load the add-in " + result.File + ": ";
+            library.reason = QString::fromStdString(result.Message.rfind(prefix, 0) == 0
+                                                        ? result.Message.substr(prefix.size())
+                                                        : result.Message);
+        }
+        list.push_back(library);
+    }
+    if (useHeldBack_) {
+        for (const HeldBack::Entry &entry : heldBack_.entries()) {
+            if (listed(entry.Path))
+                continue;
+            Library library;
+            library.state = Library::State::HeldBack;
+            QString name = QFileInfo(entry.Path).fileName();
+            if (name.startsWith(QLatin1String("lib")))
+                name.remove(0, 3);
+            if (name.endsWith(QLatin1String(".so")))
+                name.chop(3);
+            library.name = name;
+            library.path = entry.Path;
+            library.reason = entry.Reason;
+            list.push_back(library);
+        }
+    }
+    return list;
+}
+
+void HostWindow::useHeldBack() {
+    useHeldBack_ = true;
+    heldBack_.load();
+    manager_->OnCheckAddin = [this](THalvexAddinManager *, const std::string &path) {
+        const HeldBack::Entry *entry = heldBack_.find(QString::fromStdString(path));
+        if (!entry)
+            return std::string();
+        return "it is held back (" + entry->Reason.toStdString() +
+               "); allow it again in Add-ins > Held Back or Which Are Loaded, or start the host "
+               "with --allow-addin " +
+               path;
+    };
+    updateAddinsMenu();
+}
+
+bool HostWindow::holdBack(const QString &path, const QString &reason) {
+    QString error;
+    const bool done = heldBack_.holdBack(path, reason, error);
+    if (!done)
+        showError(QStringLiteral("Cannot hold back %1: %2").arg(path, error));
+    updateAddinsMenu();
+    return done;
+}
+
+bool HostWindow::allowAgain(const QString &path) {
+    QString error;
+    const bool done = heldBack_.allow(path, error);
+    if (!done)
+        showError(QStringLiteral("Cannot allow %1 again: %2").arg(path, error));
+    updateAddinsMenu();
+    return done;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recovery
+
+void HostWindow::setRecoveryFile(const QString &file) {
+    recoveryFile_ = file;
+    if (!file.isEmpty() && editor_->document()->isModified())
+        recoveryTimer_.start();
+}
+
+void HostWindow::writeRecovery() {
+    if (recoveryFile_.isEmpty() || !editor_->document()->isModified())
+        return;
+    if (HostSession::writeRecovery(recoveryFile_, documentPath_, editor_->toPlainText()))
+        recoveryWritten_ = true;
+}
+
+void HostWindow::removeRecovery() {
+    recoveryTimer_.stop();
+    if (recoveryWritten_ && !recoveryFile_.isEmpty())
+        QFile::remove(recoveryFile_);
+    recoveryWritten_ = false;
+}
+
+void HostWindow::restoreRecovered(const QString &documentPath, const QString &text) {
+    editor_->setPlainText(text);
+    documentPath_ = documentPath;
+    editor_->document()->setModified(true);
+    updateTitle();
+    // The text is this run's to keep safe now.
+    writeRecovery();
+}
+
+void HostWindow::showSlowCalls() {
+    const std::vector<std::string> reports = TakeSlowCallReports();
+    if (!reports.empty())
+        statusBar()->showMessage(QString::fromStdString(reports.back()));
 }
 
 void HostWindow::mnuHelpAboutClick(TMenuItem *) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "addin/AddinManager.h"
+#include "host/HeldBack.h"
 #include "platform/Component.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <optional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -59,6 +62,40 @@ public:
     // (from 1) or its hint or caption (letter case ignored). Null, with the reason in `error`.
     THalvexButton *findToolbarButton(const QString &reference, QString &error) const;
 
+    // An add-in library as Which Are Loaded and --print-addins show it: every one loaded, tried
+    // (from the add-in directory or named) or held back.
+    struct Library {
+        enum class State { Loaded, HeldBack, Refused };
+        State state = State::Refused;
+        // The add-in's name (from its file name) and what it says of itself when loaded.
+        QString name;
+        QString path;
+        // Why it is held back or was refused.
+        QString reason;
+        std::vector<TAddinClient> clients;
+    };
+    std::vector<Library> libraries() const;
+
+    // Reads the add-ins held back in the host's settings and refuses to load them from now on.
+    // Off by default: a window made in a test leaves the user's settings alone.
+    void useHeldBack();
+    HeldBack &heldBack() { return heldBack_; }
+    // Holds back or allows again the library, in the settings and in the Add-ins menu; an error
+    // is shown and false returned when the settings cannot be written.
+    bool holdBack(const QString &path, const QString &reason);
+    bool allowAgain(const QString &path);
+
+    // Keeps a recovery copy of the document in `file` while it is modified: a moment after the
+    // last edit and before each call into add-in code, removed when the document is saved,
+    // closed or back to unmodified. Empty: no copy.
+    void setRecoveryFile(const QString &file);
+    // How long after an edit the copy is written.
+    void setRecoveryDelay(int milliseconds) { recoveryTimer_.setInterval(milliseconds); }
+    // Puts recovered text into the editor as a modified document of that path (empty: untitled).
+    void restoreRecovered(const QString &documentPath, const QString &text);
+    // Shows the management dialog for Which Are Loaded instead of a message box.
+    void setInteractive(bool interactive) { interactive_ = interactive; }
+
     // The open document; empty while it is untitled.
     QString documentPath() const { return documentPath_; }
     bool openDocument(const QString &path);
@@ -94,6 +131,12 @@ private:
     void mnuAddinsLoadClick(TMenuItem *sender);
     void mnuAddinsLoadedClick(TMenuItem *sender);
     void mnuHelpAboutClick(TMenuItem *sender);
+    void rememberResult(const TAddinLoadResult &result);
+    void writeRecovery();
+    void removeRecovery();
+    void showSlowCalls();
+    void showAddinsDialog();
+    QString addinsText() const;
 
     ModalServices &modal_;
     THalvexAddinManager *manager_ = nullptr;
@@ -102,6 +145,14 @@ private:
     QPlainTextEdit *editor_ = nullptr;
     HostControlBar *controlBar_ = nullptr;
     QString documentPath_;
+    // The outcome of each library tried, by path, in the order first tried.
+    std::vector<TAddinLoadResult> tried_;
+    HeldBack heldBack_;
+    bool useHeldBack_ = false;
+    bool interactive_ = false;
+    QString recoveryFile_;
+    QTimer recoveryTimer_;
+    bool recoveryWritten_ = false;
 
     QPointer<TMenuItem> mnuFileSave_;
     QPointer<TMenuItem> mnuEditUndo_;
@@ -111,8 +162,11 @@ private:
     QPointer<TMenuItem> mnuToolsWordWrap_;
     QPointer<TMenuItem> mnuAddinsUnload_;
     QPointer<TMenuItem> mnuAddinsUnloadNone_;
+    QPointer<TMenuItem> mnuAddinsHeldBack_;
+    QPointer<TMenuItem> mnuAddinsHeldBackNone_;
     // The Unload sub-items, one per loaded add-in, and those taken out but not yet freed.
     std::vector<QPointer<TMenuItem>> unloadEntries_;
+    std::vector<QPointer<TMenuItem>> heldBackEntries_;
     std::vector<QPointer<TMenuItem>> retiredEntries_;
 };
 

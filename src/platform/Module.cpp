@@ -244,6 +244,10 @@ Module &Module::operator=(Module &&other) noexcept {
     return *this;
 }
 
+std::string Module::headerProblem(const std::string &path) {
+    return checkHeaders(path);
+}
+
 bool Module::open(const std::string &path, std::string &error) {
     close();
     if (std::string cause = checkHeaders(path); !cause.empty()) {

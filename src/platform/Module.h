@@ -46,6 +46,10 @@ public:
     // file does not exist"); empty when it names one.
     static std::string whyNotAFile(const std::string &path);
 
+    // What open() would find wrong in the file's ELF headers before mapping it (another word size
+    // or machine, cut short, damaged); empty when it finds nothing.
+    static std::string headerProblem(const std::string &path);
+
     // The names of the unique symbols (STB_GNU_UNIQUE) that the library at `path` defines: the
     // loader never unmaps a library that has one.
     static std::vector<std::string> uniqueSymbols(const std::string &path);

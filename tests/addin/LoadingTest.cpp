@@ -367,6 +367,42 @@ TEST_F(LoadingTest, ALibraryOthersCanChangeIsRefusedUnlessTheHostAllowsIt) {
     EXPECT_FALSE(Module::isMapped(path));
 }
 
+TEST_F(LoadingTest, NothingIsMappedBeforeTheHostAndTheProbeHaveHadTheirSay) {
+    const std::string path = addinPath("probe");
+    // The host's say comes first: a refusal is the load's message, and the probe never runs.
+    std::vector<std::string> asked;
+    manager->OnCheckAddin = [&](THalvexAddinManager *, const std::string &file) {
+        asked.push_back(file);
+        return std::string("it is held back (it crashed the host)");
+    };
+    manager->SetProbePath("/nonexistent/halvex-addin-probe");
+    const TAddinLoadResult held = manager->LoadAddin(path);
+    EXPECT_EQ(held.Error, TAddinLoadError::Refused);
+    EXPECT_EQ(held.Message,
+              "Cannot load the add-in " + path + ": it is held back (it crashed the host)");
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+
+    // A probe that cannot run lets nothing through; without the probe the library loads.
+    manager->OnCheckAddin = nullptr;
+    const TAddinLoadResult noProbe = manager->LoadAddin(path);
+    EXPECT_EQ(noProbe.Error, TAddinLoadError::NoProbe);
+    EXPECT_EQ(noProbe.Message, "Cannot load the add-in " + path +
+                                   ": the add-in probe /nonexistent/halvex-addin-probe cannot be "
+                                   "run: No such file or directory");
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_FALSE(Module::isMapped(path));
+    manager->SetProbeAddins(false);
+    EXPECT_TRUE(manager->LoadAddin(path));
+    EXPECT_TRUE(manager->UnloadAddin("probe"));
+
+    // The probe beside the program passes a good library.
+    manager->SetProbeAddins(true);
+    manager->SetProbePath({});
+    const TAddinLoadResult probed = manager->LoadAddin(path);
+    EXPECT_TRUE(probed) << probed.Message;
+    EXPECT_TRUE(manager->UnloadAddin("probe"));
+}
+
 TEST_F(LoadingTest, AnAddinThatRemovesItsItemsParentFirstMeetsNoFreedItem) {
     load("tidy");
     EXPECT_TRUE(manager->UnloadAddin("tidy"));

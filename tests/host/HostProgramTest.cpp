@@ -26,9 +26,12 @@ struct HostRun {
 HostRun runHost(const QStringList &arguments, const QString &directory = {},
                 const QStringList &variables = {}) {
     static const QTemporaryDir kConfig;
+    static const QTemporaryDir kState;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", kConfig.path());
+    // Crash records and recovery copies of this test's hosts stay among them.
+    environment.insert("XDG_STATE_HOME", kState.path());
     for (const QString &variable : variables)
         environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
@@ -100,9 +103,12 @@ const char kBareMenus[] =
     "    mnuAddinsLoad \"&Load Add-in...\"  hint=\"Loads an add-in library (lib*.so)\"\n"
     "    mnuAddinsUnload \"&Unload\"  hint=\"Unloads a loaded add-in\"\n"
     "      mnuAddinsUnloadNone \"(none loaded)\"  disabled\n"
+    "    mnuAddinsHeldBack \"&Held Back\"  hint=\"Add-ins that are not loaded until you allow "
+    "them again\"\n"
+    "      mnuAddinsHeldBackNone \"(none held back)\"  disabled\n"
     "    mnuAddinsSep1 \"-\"\n"
-    "    mnuAddinsLoaded \"&Which Are Loaded...\"  hint=\"Lists the loaded add-ins and the "
-    "directory add-ins are loaded from\"\n"
+    "    mnuAddinsLoaded \"&Which Are Loaded...\"  hint=\"Lists the add-ins found, loaded, held "
+    "back or refused; holds them back or allows them\"\n"
     "  mnuHelp \"&Help\"  hint=\"Help\"\n"
     "    mnuHelpAbout \"&About\"  hint=\"Shows the program's version and where add-ins are "
     "found\"\n";
@@ -386,10 +392,19 @@ TEST(HostProgramTest, LoadsTheAddinDirectory) {
                                          ": it is a symbolic link to libgone.so, which does not "
                                          "exist\n"))
         << chosen.out;
-    EXPECT_TRUE(chosen.out.ends_with("  answered OK\n"
-                                     "add-ins\n"
-                                     "  tools \"" +
-                                     dir.filePath("libtools.so").toStdString() + "\"\n"))
+    // The loaded add-ins first, then the libraries refused, each with its reason.
+    EXPECT_TRUE(chosen.out.ends_with(
+        "  answered OK\n"
+        "add-ins\n"
+        "  tools \"" +
+        dir.filePath("libtools.so").toStdString() +
+        "\"\n"
+        "  broken \"" +
+        dir.filePath("libbroken.so").toStdString() +
+        "\"  refused=\"it is not a shared library (no ELF header)\"\n"
+        "  dangling \"" +
+        dir.filePath("libdangling.so").toStdString() +
+        "\"  refused=\"it is a symbolic link to libgone.so, which does not exist\"\n"))
         << chosen.out;
 }
 
@@ -414,7 +429,12 @@ TEST(HostProgramTest, RefusesAddinsOthersCanChangeUnlessAllowed) {
                                "  Start the host with --allow-writable-addins to load it all the "
                                "same.\n"
                                "  answered OK\n"
-                               "add-ins\n")
+                               "add-ins\n"
+                               "  tools \"" +
+                               open.toStdString() +
+                               "/libtools.so\"  refused=\"others than its owner and root could "
+                               "change what it runs: the folder " +
+                               folder + " is writable by every user (mode 0777)\"\n")
         << refused.out;
 
     const HostRun allowed =
@@ -434,7 +454,9 @@ TEST(HostProgramTest, ABareLibraryNameIsTheFileInTheCurrentDirectory) {
     EXPECT_TRUE(
         contains(missing.out, "Cannot load the add-in libprobe.so: the file does not exist"))
         << missing.out;
-    EXPECT_TRUE(missing.out.ends_with("add-ins\n")) << missing.out;
+    EXPECT_TRUE(missing.out.ends_with(
+        "add-ins\n  probe \"libprobe.so\"  refused=\"the file does not exist\"\n"))
+        << missing.out;
 
     const HostRun here = runHost(
         {"--headless", "--no-default-addins", "--load", "libprobe.so", "--print-addins"}, addins);
