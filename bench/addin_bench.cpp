@@ -256,10 +256,10 @@ void loadCycle(benchmark::State &state, const std::string &path, const std::stri
     }
     application();
     Host host;
-    host.manager.SetPascalServerPath(HALVEX_PASCAL_SERVER);
-    host.manager.SetProbeAddins(probe);
+    host.manager.setPascalServerPath(HALVEX_PASCAL_SERVER);
+    host.manager.setProbeAddins(probe);
     for (auto _ : state) {
-        const TAddinLoadResult result = host.manager.LoadAddin(path);
+        const TAddinLoadResult result = host.manager.loadAddin(path);
         if (!result) {
             state.SkipWithError(result.Message.c_str());
             break;

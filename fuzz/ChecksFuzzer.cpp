@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(halvex::ValidateButtons(d) == expectedButtons(d), "ValidateButtons");
         require(halvex::ValidateMenus(d) == expectedMenus(d), "ValidateMenus");
         require(halvex::ValidateAdvanced(d) == expectedAdvanced(d), "ValidateAdvanced");
-        require(halvex::CheckUnitFileName(d) == (d.edtFileName.empty()
+        require(halvex::checkUnitFileName(d) == (d.edtFileName.empty()
                                                      ? Message("Please select a valid file name.")
                                                      : std::nullopt),
-                "CheckUnitFileName");
+                "checkUnitFileName");
     }
     require(halvex::fuzz::writeDescription(d) == before, "the checks change nothing");
     return 0;

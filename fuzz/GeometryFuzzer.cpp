@@ -125,7 +125,7 @@ void row(FuzzInput &in) {
         const int position = in.byte() & 1 ? sizeLike(in) : static_cast<int>(in.byte() % 8) - 2;
         members.push_back({position, widgetGeometry(in)});
     }
-    const std::vector<QPoint> places = THalvexButton::ArrangeRow(members, alignTopLeft);
+    const std::vector<QPoint> places = THalvexButton::arrangeRow(members, alignTopLeft);
     require(places.size() == members.size(), "one place for every member");
 
     std::vector<std::size_t> order;
@@ -162,7 +162,7 @@ void content(FuzzInput &in) {
     const QSize text(sizeLike(in), sizeLike(in));
     QRect glyphRect(1, 2, 3, 4);
     QRect textRect(5, 6, 7, 8);
-    THalvexButton::LayoutContent(button, glyph, text, glyphRect, textRect);
+    THalvexButton::layoutContent(button, glyph, text, glyphRect, textRect);
 
     const auto placed = [](const QSize &wanted, const QRect &got, const char *what) {
         if (wanted.isEmpty()) {

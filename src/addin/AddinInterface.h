@@ -19,33 +19,33 @@ namespace halvex {
 // add-in that could have seen it is gone, and no new object can take its address meanwhile. The
 // runtime's registry destroys it then, in this module.
 //
-// Derived provides CheckThread(operation) and Bury(), which hands it to the registry.
+// Derived provides checkThread(operation) and bury(), which hands it to the registry.
 template <class Derived, class Base> class THInterfaceMain : public Base {
 public:
     std::int32_t AddRef() override {
-        self().CheckThread("AddRef");
+        self().checkThread("AddRef");
         ++addinRefs_;
-        return RefCount();
+        return refCount();
     }
     std::int32_t Release() override {
-        self().CheckThread("Release");
+        self().checkThread("Release");
         if (addinRefs_ == 0)
-            return RefCount();
+            return refCount();
         --addinRefs_;
-        return RefCount();
+        return refCount();
     }
     std::int32_t GetInterfaceVersion() override { return kHalvexAddinInterfaceVersion; }
 
-    std::int32_t RefCount() const { return hostRefs_ + addinRefs_; }
+    std::int32_t refCount() const { return hostRefs_ + addinRefs_; }
     // The host's own references: one from the making on, more while it needs the object.
-    void HostAddRef() { ++hostRefs_; }
-    void HostRelease() {
+    void hostAddRef() { ++hostRefs_; }
+    void hostRelease() {
         if (--hostRefs_ == 0)
-            self().Bury();
+            self().bury();
     }
-    bool HostHolds() const { return hostRefs_ > 0; }
+    bool hostHolds() const { return hostRefs_ > 0; }
 
-    static void Destroy(THInterface *object) { delete static_cast<Derived *>(object); }
+    static void destroy(THInterface *object) { delete static_cast<Derived *>(object); }
 
 protected:
     THInterfaceMain() = default;
@@ -55,7 +55,7 @@ protected:
     // objects turned into the one exception type that add-ins know.
     template <class Operation>
     auto guarded(const char *name, Operation &&operation) -> decltype(operation()) {
-        self().CheckThread(name);
+        self().checkThread(name);
         try {
             return operation();
         } catch (const EHalvexAddinManagerException &) {
@@ -75,7 +75,7 @@ private:
 // Drops the host's reference to an object it handed out; does nothing for null.
 template <class Object> void dropHostReference(Object *object) {
     if (object)
-        object->HostRelease();
+        object->hostRelease();
 }
 
 inline QString toQString(const HString &text) {

@@ -42,7 +42,7 @@ constexpr char kPascalNoTool[] =
 // The exit procedure, through the boundary of an add-in compiled by Free Pascal.
 void callExitProc(const TAddinRecord &addin) {
     if (addin.Pascal)
-        addin.Pascal->CallExit(reinterpret_cast<void *>(addin.ExitProc));
+        addin.Pascal->callExit(reinterpret_cast<void *>(addin.ExitProc));
     else
         addin.ExitProc();
 }
@@ -64,7 +64,7 @@ TAddinLoadResult failure(TAddinLoadResult result, TAddinLoadError error, const s
 // Tells the user that an unloaded add-in's library is still there, with what keeps it.
 void warnStaysMapped(THalvexAddinManager &manager, const TAddinRecord &addin) {
     // Once per library: the next load gets the same mapping, and the next unload keeps it again.
-    if (!manager.Registry().firstWarning("stays mapped", addin.Path))
+    if (!manager.registry().firstWarning("stays mapped", addin.Path))
         return;
     std::string cause = "the loader keeps it (it was linked with -z nodelete, or another library "
                         "still needs it).";
@@ -80,7 +80,7 @@ void warnStaysMapped(THalvexAddinManager &manager, const TAddinRecord &addin) {
                 "the add-in SDK's header). Build it with -fno-gnu-unique.";
     }
     manager.Services().messageBox(
-        manager.OwnerWindow(),
+        manager.ownerWindow(),
         QString::fromStdString("Add-in \"" + addin.Name + "\" (" + addin.Path +
                                ") stays in memory after it was unloaded, and keeps the values of "
                                "its globals when it is loaded again: " +
@@ -95,7 +95,7 @@ void warnStaysMapped(THalvexAddinManager &manager, const TAddinRecord &addin) {
 class AddinLoading {
 public:
     AddinLoading(THalvexAddinManager &manager, const std::string &path)
-        : manager_(manager), registry_(manager.Registry()) {
+        : manager_(manager), registry_(manager.registry()) {
         result_.File = path;
         result_.Name = addinNameOf(path);
     }
@@ -128,7 +128,7 @@ private:
     }
 
     bool checkWriters() {
-        if (manager_.LoadsWritableAddins())
+        if (manager_.loadsWritableAddins())
             return true;
         const std::string who = whoElseCanChange(result_.File);
         if (who.empty())
@@ -153,13 +153,13 @@ private:
     // Whatever runs while a library is mapped (the loader on its headers, its constructors) runs
     // before any check of ours: it runs first where it can take down only the probe.
     bool probe() {
-        if (!manager_.ProbesAddins())
+        if (!manager_.probesAddins())
             return true;
         // What the headers tell without mapping anything is said as open() says it.
         if (std::string cause = Module::headerProblem(result_.File); !cause.empty())
             return fail(TAddinLoadError::NotLoadable, cause);
         const TProbeOutcome outcome =
-            ProbeAddin(manager_.EffectiveProbePath(), result_.File, manager_.ProbeTimeout());
+            probeAddin(manager_.effectiveProbePath(), result_.File, manager_.probeTimeout());
         if (outcome.Passed)
             return true;
         return fail(outcome.ProbeMissing ? TAddinLoadError::NoProbe : TAddinLoadError::CrashedProbe,
@@ -188,11 +188,11 @@ private:
 
     bool findEntry() {
         // Every call into an add-in compiled by Free Pascal goes through its library's boundary.
-        addin_->Pascal = TPascalAddin::Inspect(addin_->Handle);
+        addin_->Pascal = TPascalAddin::inspect(addin_->Handle);
         addin_->IsPascal = addin_->Pascal != nullptr;
         entry_ = reinterpret_cast<TEntry>(addin_->Handle.symbol(HalvexAddinManagerExportProc));
         if (!addin_->Pascal && (!entry_ || !addin_->Handle.symbol(kHalvexAddinVersionSymbol)) &&
-            IsFreePascalLibrary(result_.File))
+            isFreePascalLibrary(result_.File))
             return fail(TAddinLoadError::PascalNoTool, kPascalNoTool);
         if (!entry_)
             return fail(TAddinLoadError::NoEntry,
@@ -227,7 +227,7 @@ private:
             std::string why;
             if (void *server = manager_.pascalServer(why))
                 params.User = server;
-            else if (addin_->Pascal->IsInteractive())
+            else if (addin_->Pascal->isInteractive())
                 return fail(TAddinLoadError::NoServer,
                             "it is a Pascal add-in of the Interactive style, which registers with "
                             "the host's Pascal server, and there is none: " +
@@ -242,7 +242,7 @@ private:
         TAddinRecord *addin = addin_.get();
         entryCalled_ = true;
         const std::optional<std::string> raised = registry_.call(addin, "its entry point", [&] {
-            accepted = addin->Pascal ? addin->Pascal->CallEntry(reinterpret_cast<void *>(entry_),
+            accepted = addin->Pascal ? addin->Pascal->callEntry(reinterpret_cast<void *>(entry_),
                                                                 &addin->Params, &exitProc)
                                      : entry_(&addin->Params, &exitProc);
         });
@@ -322,7 +322,7 @@ private:
     bool entryCalled_ = false;
 };
 
-std::string THalvexAddinManager::EffectiveProbePath() const {
+std::string THalvexAddinManager::effectiveProbePath() const {
     if (!probePath_.empty())
         return probePath_;
     // Beside the program (the host, and tests linked with the runtime); else where the
@@ -333,7 +333,7 @@ std::string THalvexAddinManager::EffectiveProbePath() const {
     if (!error)
         candidates.push_back(self.parent_path() / kProbeProgram);
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&ProbeAddin), &info) && info.dli_fname) {
+    if (dladdr(reinterpret_cast<const void *>(&probeAddin), &info) && info.dli_fname) {
         const std::filesystem::path library = std::filesystem::path(info.dli_fname).parent_path();
         candidates.push_back(library / HALVEX_BIN_FROM_LIB / kProbeProgram);
         candidates.push_back(library / ".." / "bin" / kProbeProgram);
@@ -345,7 +345,7 @@ std::string THalvexAddinManager::EffectiveProbePath() const {
     return candidates.empty() ? std::string(kProbeProgram) : candidates.front().string();
 }
 
-const TLoadedAddin *THalvexAddinManager::FindAddin(const std::string &name) const {
+const TLoadedAddin *THalvexAddinManager::findAddin(const std::string &name) const {
     return registry_->find(name);
 }
 
@@ -356,12 +356,12 @@ std::vector<const TLoadedAddin *> THalvexAddinManager::AddinList() const {
     return list;
 }
 
-std::vector<TAddinClient> AddinClients(const TLoadedAddin &loaded) {
+std::vector<TAddinClient> addinClients(const TLoadedAddin &loaded) {
     // Every loaded add-in the manager hands out is its record.
     const auto &addin = static_cast<const TAddinRecord &>(loaded);
     if (addin.Pascal) {
         std::vector<TAddinClient> clients;
-        for (const TPascalAddin::TClient &client : addin.Pascal->Clients())
+        for (const TPascalAddin::TClient &client : addin.Pascal->clients())
             clients.push_back({client.Name, client.Version, client.Error});
         return clients;
     }
@@ -370,13 +370,13 @@ std::vector<TAddinClient> AddinClients(const TLoadedAddin &loaded) {
     return {};
 }
 
-TAddinLoadResult THalvexAddinManager::LoadAddin(const std::string &path) {
-    registry_->checkThread("LoadAddin");
+TAddinLoadResult THalvexAddinManager::loadAddin(const std::string &path) {
+    registry_->checkThread("loadAddin");
     return AddinLoading(*this, path).run();
 }
 
-std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string &directory) {
-    registry_->checkThread("LoadAddins");
+std::vector<TAddinLoadResult> THalvexAddinManager::loadAddins(const std::string &directory) {
+    registry_->checkThread("loadAddins");
     std::vector<std::string> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
@@ -396,7 +396,7 @@ std::vector<TAddinLoadResult> THalvexAddinManager::LoadAddins(const std::string 
     std::sort(files.begin(), files.end());
     std::vector<TAddinLoadResult> results;
     for (const std::string &file : files)
-        results.push_back(LoadAddin(file));
+        results.push_back(loadAddin(file));
     return results;
 }
 
@@ -404,7 +404,7 @@ bool THalvexAddinManager::UnloadAddin(const std::string &Name) {
     registry_->checkThread("UnloadAddin");
     const auto &addins = registry_->addins();
     for (std::size_t i = 0; i < addins.size(); ++i) {
-        if (SameText(addins[i]->Name, Name))
+        if (sameText(addins[i]->Name, Name))
             return unload(i, false);
     }
     return false;
@@ -428,7 +428,7 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
     std::string ignored;
     bool staysMapped = false;
     record->Handle.close(ignored, &staysMapped);
-    if (staysMapped && !IsDestroying())
+    if (staysMapped && !isDestroying())
         warnStaysMapped(*this, *record);
     registry_->sweep();
     return true;
@@ -436,7 +436,7 @@ bool THalvexAddinManager::unload(std::size_t index, bool force) {
 
 void *THalvexAddinManager::pascalServer(std::string &error) {
     if (!pascalServer_)
-        pascalServer_ = TPascalServer::Open(pascalServerPath_.empty() ? TPascalServer::DefaultPath()
+        pascalServer_ = TPascalServer::Open(pascalServerPath_.empty() ? TPascalServer::defaultPath()
                                                                       : pascalServerPath_,
                                             *this, error);
     return pascalServer_ ? pascalServer_->Object() : nullptr;

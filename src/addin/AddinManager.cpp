@@ -100,18 +100,18 @@ void THalvexAddinManager::ReleaseInterfaces() {
     registry_->releaseMenus();
 }
 
-QWidget *THalvexAddinManager::OwnerWindow() const {
+QWidget *THalvexAddinManager::ownerWindow() const {
     auto *widget = dynamic_cast<QWidget *>(Owner());
     return widget ? widget->window() : nullptr;
 }
 
-std::size_t THalvexAddinManager::AddinErrorCount() const {
+std::size_t THalvexAddinManager::addinErrorCount() const {
     return registry_->reportedErrors();
 }
 
-void THalvexAddinManager::ReportError(const std::string &message) {
+void THalvexAddinManager::reportError(const std::string &message) {
     try {
-        Services().messageBox(OwnerWindow(), QString::fromStdString(message),
+        Services().messageBox(ownerWindow(), QString::fromStdString(message),
                               QGuiApplication::applicationDisplayName(), mb::OK | mb::ICONERROR);
     } catch (...) {
         // The report itself must not bring the host down.
@@ -130,7 +130,7 @@ void THalvexAddinManager::PlaceButton(int Position, const std::string &HolderNam
 }
 
 void THalvexAddinManager::DoRemoveButton(const std::string &HolderName) {
-    if (OnRemoveButton && !IsDestroying())
+    if (OnRemoveButton && !isDestroying())
         OnRemoveButton(this, HolderName);
 }
 
@@ -146,7 +146,7 @@ void THalvexAddinManager::DoGetHandle(std::int32_t &Hwnd) {
         OnGetHandle(this, Hwnd);
 }
 
-TAddinPanel *THalvexAddinManager::ToolbarPanel(const std::string &name) const {
+TAddinPanel *THalvexAddinManager::toolbarPanel(const std::string &name) const {
     TAddinPanel *panel = findPanel(name);
     // Whoever asks for a panel sees its buttons where they go.
     if (panel)
@@ -156,13 +156,13 @@ TAddinPanel *THalvexAddinManager::ToolbarPanel(const std::string &name) const {
 
 TAddinPanel *THalvexAddinManager::findPanel(const std::string &name) const {
     for (const Toolbar &toolbar : toolbarList_) {
-        if (SameText(toolbar.name, name))
+        if (sameText(toolbar.name, name))
             return toolbar.panel;
     }
     return nullptr;
 }
 
-std::vector<std::string> THalvexAddinManager::ToolbarNames() const {
+std::vector<std::string> THalvexAddinManager::toolbarNames() const {
     std::vector<std::string> names;
     for (const Toolbar &toolbar : toolbarList_)
         names.push_back(toolbar.name);
@@ -172,7 +172,7 @@ std::vector<std::string> THalvexAddinManager::ToolbarNames() const {
 void THalvexAddinManager::AddButtonToToolbar(int Position, const std::string &HolderName,
                                              THalvexButton *Button) {
     auto it = std::find_if(toolbarList_.begin(), toolbarList_.end(), [&](const Toolbar &toolbar) {
-        return SameText(toolbar.name, HolderName);
+        return sameText(toolbar.name, HolderName);
     });
     if (it != toolbarList_.end() && !it->panel) {
         // Its control bar took it away; the name gets a new panel.
@@ -211,7 +211,7 @@ void THalvexAddinManager::RemoveButtonFromToolbar(const std::string &HolderName)
         return;
     --panel->ButtonCount;
     panel->holdForChange();
-    if (panel->ButtonCount == 0 && !IsDestroying() && !IsLoading() && !designing_) {
+    if (panel->ButtonCount == 0 && !isDestroying() && !isLoading() && !designing_) {
         panel->hide();
         arrangePanels();
     }
@@ -230,7 +230,7 @@ void THalvexAddinManager::removeCreatedPanels(const std::vector<TAddinPanel *> &
 }
 
 void THalvexAddinManager::arrangePanels() {
-    if (IsDestroying() || !controlBar_ || controlBar_->layout())
+    if (isDestroying() || !controlBar_ || controlBar_->layout())
         return;
     // A control bar of the kit lines up its bands itself, also when it changes width.
     if (auto *bar = qobject_cast<TControlBar *>(controlBar_.data())) {

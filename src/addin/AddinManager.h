@@ -72,7 +72,7 @@ enum class TAddinLoadError {
 // The stages of loading, in order; a failed load remembers the last one it reached.
 enum class TAddinLoadStage { Checked, Opened, EntryFound, VersionChecked, EntryCalled, Loaded };
 
-// The outcome of LoadAddin: on failure, what went wrong and a message that names the file and
+// The outcome of loadAddin: on failure, what went wrong and a message that names the file and
 // the cause; on success the add-in's name.
 struct TAddinLoadResult {
     TAddinLoadError Error = TAddinLoadError::None;
@@ -103,7 +103,7 @@ struct TLoadedAddin {
 
 // Who a loaded add-in says it is, for the host's list of add-ins: the clients a Pascal add-in
 // registered with the host's server, or the name and version a C++ add-in exports.
-std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin);
+std::vector<TAddinClient> addinClients(const TLoadedAddin &addin);
 
 // The component a host places on its main window to host add-ins: it wraps the host's menu so
 // that add-ins find its items, hands every add-in the one tool-services object, builds the add-in
@@ -111,11 +111,11 @@ std::vector<TAddinClient> AddinClients(const TLoadedAddin &addin);
 //
 // Set Menu, ImageList, ToolBarStyle and ControlBar, then call Loaded() once: that wraps every
 // item of Menu, at every depth, so that add-ins can find them (FindMenu) and insert under them.
-// Items the host adds later stay unwrapped. Then load add-ins with LoadAddin or LoadAddins.
+// Items the host adds later stay unwrapped. Then load add-ins with loadAddin or loadAddins.
 //
 // Changes to the menu tree reach the Qt menus on the next turn of the event loop; a host driven
-// without one calls TMenuItem::SyncAll() before it reads the QActions. TMenuItem::Click() and
-// THalvexButton::Click() click an item or a button as the user would (ToolbarPanel finds the
+// without one calls TMenuItem::syncAll() before it reads the QActions. TMenuItem::Click() and
+// THalvexButton::Click() click an item or a button as the user would (toolbarPanel finds the
 // buttons of a toolbar).
 //
 // Everything runs on the thread that made the manager, the host's user-interface thread.
@@ -149,33 +149,33 @@ public:
     // of the Interactive style register with (libhalvexpascalserver.so). Empty means the one in
     // lib/halvex/ beside the runtime library. Loaded with the first Pascal add-in; without it an
     // Interactive one is refused before its entry runs.
-    const std::string &PascalServerPath() const { return pascalServerPath_; }
-    void SetPascalServerPath(const std::string &path) { pascalServerPath_ = path; }
+    const std::string &pascalServerPath() const { return pascalServerPath_; }
+    void setPascalServerPath(const std::string &path) { pascalServerPath_ = path; }
     // Message boxes: the add-ins' MessageBox, naming failures and error reports. Null means Qt's
     // own boxes.
-    void SetModalServices(halvex::ModalServices *services) { modalServices_ = services; }
+    void setModalServices(halvex::ModalServices *services) { modalServices_ = services; }
     halvex::ModalServices &Services() const;
     // A library that users other than its owner and root can change, or that lies in a folder
-    // they can write to, would let them run their code in this host: LoadAddin refuses it unless
+    // they can write to, would let them run their code in this host: loadAddin refuses it unless
     // this is set.
-    bool LoadsWritableAddins() const { return loadWritableAddins_; }
-    void SetLoadWritableAddins(bool load) { loadWritableAddins_ = load; }
+    bool loadsWritableAddins() const { return loadWritableAddins_; }
+    void setLoadWritableAddins(bool load) { loadWritableAddins_ = load; }
     // Every library is first mapped in halvex-addin-probe, a short-lived process of its own, and
     // mapped here only when that process ended on its own: a library that crashes the system's
     // loader, or whose constructors crash, abort or exit, is refused with what happened to the
     // probe. Off, libraries are mapped here directly (tests that load many of them, hosts that
     // trust theirs).
-    bool ProbesAddins() const { return probeAddins_; }
-    void SetProbeAddins(bool probe) { probeAddins_ = probe; }
+    bool probesAddins() const { return probeAddins_; }
+    void setProbeAddins(bool probe) { probeAddins_ = probe; }
     // The probe program; empty means halvex-addin-probe beside the program's own executable.
-    const std::string &ProbePath() const { return probePath_; }
-    void SetProbePath(const std::string &path) { probePath_ = path; }
-    std::string EffectiveProbePath() const;
+    const std::string &probePath() const { return probePath_; }
+    void setProbePath(const std::string &path) { probePath_ = path; }
+    std::string effectiveProbePath() const;
     // How long the probe may take before it is killed and the library refused.
-    std::chrono::milliseconds ProbeTimeout() const { return probeTimeout_; }
-    void SetProbeTimeout(std::chrono::milliseconds timeout) { probeTimeout_ = timeout; }
+    std::chrono::milliseconds probeTimeout() const { return probeTimeout_; }
+    void setProbeTimeout(std::chrono::milliseconds timeout) { probeTimeout_ = timeout; }
     // A manager being designed wraps nothing when loaded.
-    bool IsDesigning() const { return designing_; }
+    bool isDesigning() const { return designing_; }
     void SetDesigning(bool designing) { designing_ = designing; }
 
     THAddinLoadParams OnGetAddinParams;   // before the entry is called
@@ -195,14 +195,14 @@ public:
 
     // --- Loading --------------------------------------------------------------------------
     // Loads the add-in library at `path`: refuses it when users other than its owner and root
-    // can change it (see SetLoadWritableAddins), maps it (RTLD_NOW | RTLD_LOCAL), checks its
+    // can change it (see setLoadWritableAddins), maps it (RTLD_NOW | RTLD_LOCAL), checks its
     // interface version before calling anything in it, fires OnGetAddinParams, calls its entry,
     // fires OnAfterAddinParams. Its name is the file name without directory, "lib" and ".so"; a
     // second add-in of the same name (in any letter case) is refused. On any failure nothing is
     // left: what the entry inserted is removed again and the library is unmapped.
-    TAddinLoadResult LoadAddin(const std::string &path);
-    // LoadAddin for every "*.so" file of a directory, in order of file name.
-    std::vector<TAddinLoadResult> LoadAddins(const std::string &directory);
+    TAddinLoadResult loadAddin(const std::string &path);
+    // loadAddin for every "*.so" file of a directory, in order of file name.
+    std::vector<TAddinLoadResult> loadAddins(const std::string &directory);
     // Calls the add-in's exit procedure, removes what it inserted and left, and unmaps it. False
     // when no add-in of that name (in any letter case) is loaded, or when its exit procedure
     // raised: the error is then reported and the add-in stays loaded.
@@ -214,7 +214,7 @@ public:
     std::vector<const TLoadedAddin *> AddinList() const;
     const std::vector<std::string> &AddinNames() const { return addinNames_; }
     // The loaded add-in of that name (letter case ignored), or null.
-    const TLoadedAddin *FindAddin(const std::string &name) const;
+    const TLoadedAddin *findAddin(const std::string &name) const;
 
     // --- What the tool services use -------------------------------------------------------
     THToolServicesMain *ToolServices() const { return toolServices_; }
@@ -228,23 +228,23 @@ public:
     void AddButtonToToolbar(int Position, const std::string &HolderName, THalvexButton *Button);
     void RemoveButtonFromToolbar(const std::string &HolderName);
     // The panel of a toolbar name (letter case ignored), or null.
-    TAddinPanel *ToolbarPanel(const std::string &name) const;
-    std::vector<std::string> ToolbarNames() const;
+    TAddinPanel *toolbarPanel(const std::string &name) const;
+    std::vector<std::string> toolbarNames() const;
 
     // The window that owns message boxes: the owner when it is a widget, else none.
-    QWidget *OwnerWindow() const;
+    QWidget *ownerWindow() const;
     // The standard error report: a message box with the message, the application title and the
     // error icon.
-    void ReportError(const std::string &message);
+    void reportError(const std::string &message);
     // How many errors raised by add-in code (an entry, an exit procedure, a click handler) have
     // been reported so far; a host compares it before and after a click to learn whether the
     // handler failed.
-    std::size_t AddinErrorCount() const;
+    std::size_t addinErrorCount() const;
 
     // The runtime's own bookkeeping: the objects handed to add-ins, what each add-in inserted,
     // and the guard of every call into add-in code. Its header (addin/AddinRegistry.h) belongs
     // to the runtime and is not installed.
-    AddinRegistry &Registry() const { return *registry_; }
+    AddinRegistry &registry() const { return *registry_; }
 
 private:
     friend class AddinLoading;
@@ -252,7 +252,7 @@ private:
     void WrapHostMenu();
     void WrapMenuItem(TMenuItem *item);
     void arrangePanels();
-    // ToolbarPanel without lining up its buttons first.
+    // toolbarPanel without lining up its buttons first.
     TAddinPanel *findPanel(const std::string &name) const;
     // Takes away the panels that were made for the add-in and stayed empty.
     void removeCreatedPanels(const std::vector<TAddinPanel *> &panels);

@@ -19,7 +19,7 @@ bool changesGeometry(QEvent::Type type) {
 
 TAddinPanel::TAddinPanel(QWidget *parent) : QWidget(parent) {}
 
-void TAddinPanel::ButtonRowChanged(THalvexButton *button) {
+void TAddinPanel::buttonRowChanged(THalvexButton *button) {
     rowChanged_ = true;
     alignTopLeft_ = button->AlignTopLeft();
     scheduleAdjust();
@@ -51,12 +51,12 @@ void TAddinPanel::arrangeButtons() {
     std::vector<THalvexButton::RowMember> members;
     for (QObject *child : children()) {
         auto *button = qobject_cast<THalvexButton *>(child);
-        if (!button || button->IsDestroying() || button->Position() < 0)
+        if (!button || button->isDestroying() || button->Position() < 0)
             continue;
         row.push_back(button);
         members.push_back({button->Position(), button->geometry()});
     }
-    const std::vector<QPoint> places = THalvexButton::ArrangeRow(members, alignTopLeft_);
+    const std::vector<QPoint> places = THalvexButton::arrangeRow(members, alignTopLeft_);
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (row[i]->pos() == places[i])
             continue;

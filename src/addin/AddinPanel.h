@@ -42,7 +42,7 @@ public:
             adjustToButtons();
     }
 
-    void ButtonRowChanged(THalvexButton *button) override;
+    void buttonRowChanged(THalvexButton *button) override;
 
 protected:
     bool event(QEvent *event) override;

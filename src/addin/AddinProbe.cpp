@@ -57,7 +57,7 @@ std::string describeEnd(int status, const std::string &output) {
         const int signal = WTERMSIG(status);
         return "mapping it in a test process (" + std::string(kProbeProgram) +
                ") ended that process with signal " + std::to_string(signal) + " (" +
-               SignalName(signal) +
+               signalName(signal) +
                "): the library crashes while it is being loaded, in the system's loader or in "
                "code of its own that runs before any check" +
                (output.empty() ? std::string() : " (it printed \"" + lastLine(output) + "\")");
@@ -78,7 +78,7 @@ std::string seconds(std::chrono::milliseconds time) {
 
 } // namespace
 
-std::string SignalName(int signal) {
+std::string signalName(int signal) {
     const char *abbreviation = ::sigabbrev_np(signal);
     const char *description = ::strsignal(signal);
     std::string name = abbreviation ? "SIG" + std::string(abbreviation) : "signal";
@@ -87,7 +87,7 @@ std::string SignalName(int signal) {
     return name;
 }
 
-TProbeOutcome ProbeAddin(const std::string &probe, const std::string &library,
+TProbeOutcome probeAddin(const std::string &probe, const std::string &library,
                          std::chrono::milliseconds timeout) {
     TProbeOutcome outcome;
     int pipe[2];

@@ -21,10 +21,10 @@ struct TProbeOutcome {
 // Runs `probe` on `library` and waits at most `timeout` for it; a probe still running then is
 // killed. The probe's sanitizer runtime, when it has one, is told to leave fatal signals alone,
 // so that a crash shows as the signal it is.
-TProbeOutcome ProbeAddin(const std::string &probe, const std::string &library,
+TProbeOutcome probeAddin(const std::string &probe, const std::string &library,
                          std::chrono::milliseconds timeout);
 
 // "SIGSEGV, Segmentation fault" for 11.
-std::string SignalName(int signal);
+std::string signalName(int signal);
 
 } // namespace halvex

@@ -53,7 +53,7 @@ AddinRegistry::~AddinRegistry() {
 
 TAddinRecord *AddinRegistry::find(const std::string &name) const {
     for (const auto &addin : addins_) {
-        if (Component::SameText(addin->Name, name))
+        if (Component::sameText(addin->Name, name))
             return addin.get();
     }
     return nullptr;
@@ -109,7 +109,7 @@ std::optional<std::string> AddinRegistry::call(TAddinRecord *addin, std::string_
     TAddinRecord *outerAddin = std::exchange(current_, addin);
     std::string outerCall = std::exchange(currentCall_, std::string(call));
     // Which add-in and which call, for the record a crash leaves.
-    EnterAddinCall(addin ? std::string_view(addin->Name) : std::string_view(),
+    enterAddinCall(addin ? std::string_view(addin->Name) : std::string_view(),
                    addin ? std::string_view(addin->Path) : std::string_view(), call);
     std::optional<std::string> error;
     try {
@@ -119,7 +119,7 @@ std::optional<std::string> AddinRegistry::call(TAddinRecord *addin, std::string_
     } catch (...) {
         error = "an exception that is not a std::exception";
     }
-    LeaveAddinCall();
+    leaveAddinCall();
     current_ = outerAddin;
     currentCall_ = std::move(outerCall);
     --callDepth_;
@@ -146,7 +146,7 @@ bool AddinRegistry::callReported(TAddinRecord *addin, std::string_view call,
     ++reportedErrors_;
     const std::string who =
         addin ? "Add-in \"" + addin->Name + "\" (" + addin->Path + ")" : std::string("Add-in code");
-    manager_.ReportError(who + " raised an error in " + std::string(call) + ": " + *error);
+    manager_.reportError(who + " raised an error in " + std::string(call) + ": " + *error);
     return false;
 }
 

@@ -20,23 +20,23 @@ constexpr std::uint32_t kMaxResourceSize = 16u << 20;
 
 } // namespace
 
-bool IsResourceName(const char *name) {
+bool isResourceName(const char *name) {
     if (!name)
         return false;
     const std::size_t length = strnlen(name, kMaxResourceName + 1);
-    return length <= kMaxResourceName && Component::IsValidIdentifier({name, length});
+    return length <= kMaxResourceName && Component::isValidIdentifier({name, length});
 }
 
 THButtonMain::THButtonMain(THToolServicesMain *AServices) : Services(AServices) {}
 
-void THButtonMain::CheckThread(const char *operation) const {
-    Services->CheckThread(operation);
+void THButtonMain::checkThread(const char *operation) const {
+    Services->checkThread(operation);
 }
 
-void THButtonMain::Bury() {
+void THButtonMain::bury() {
     ToolbarName.clear();
     ToolbarName.shrink_to_fit();
-    Services->Manager->Registry().bury(this, &Destroy);
+    Services->Manager->registry().bury(this, &destroy);
 }
 
 bool THButtonMain::GetEnabled() {
@@ -81,11 +81,11 @@ bool THButtonMain::SetHint(HString Value) {
 }
 
 bool THButtonMain::LoadGlyph(HModule Instance, const char *ResName) {
-    CheckThread("LoadGlyph");
+    checkThread("LoadGlyph");
     try {
         // Only modules the manager loaded are asked: a stray handle must never reach dlsym.
-        const TAddinRecord *addin = Services->Manager->Registry().ofModule(Instance);
-        if (!Button || !addin || !IsResourceName(ResName))
+        const TAddinRecord *addin = Services->Manager->registry().ofModule(Instance);
+        if (!Button || !addin || !isResourceName(ResName))
             return false;
         const std::string symbol = std::string(kHalvexAddinResourcePrefix) + ResName;
         const auto *resource =
@@ -111,7 +111,7 @@ THButtonClickEvent THButtonMain::GetOnClick() {
 bool THButtonMain::SetOnClick(THButtonClickEvent Value) {
     return guarded("SetOnClick", [&] {
         ClickEvent = Value;
-        ClickOwner = Services->Manager->Registry().handlerOwner(Value);
+        ClickOwner = Services->Manager->registry().handlerOwner(Value);
         return true;
     });
 }

@@ -48,9 +48,9 @@ public:
     bool SetButtonStyle(::THalvexButtonStyle Value) override;
     ::THalvexButtonStyle GetButtonStyle() override;
 
-    void CheckThread(const char *operation) const;
+    void checkThread(const char *operation) const;
     // Hands the object to the registry once the host let go of it.
-    void Bury();
+    void bury();
 
 private:
     friend class THInterfaceMain<THButtonMain, THButtonItem>;
@@ -58,6 +58,6 @@ private:
 };
 
 // Whether `name` may name a picture resource: an identifier of at most 200 characters.
-bool IsResourceName(const char *name);
+bool isResourceName(const char *name);
 
 } // namespace halvex

@@ -227,7 +227,7 @@ void watch() {
 
 } // namespace
 
-void InstallCrashRecord(const std::string &file, const std::string &programName,
+void installCrashRecord(const std::string &file, const std::string &programName,
                         std::chrono::milliseconds period) {
     std::snprintf(recordPath, sizeof recordPath, "%s", file.c_str());
     watchdogPeriod = period.count();
@@ -255,7 +255,7 @@ void InstallCrashRecord(const std::string &file, const std::string &programName,
     }
     for (Fatal &fatal : fatals) {
         const std::string how =
-            "signal " + std::to_string(fatal.number) + " (" + SignalName(fatal.number) + ")";
+            "signal " + std::to_string(fatal.number) + " (" + signalName(fatal.number) + ")";
         copyInto(fatal.how, sizeof fatal.how, fatal.howLength, how);
         struct sigaction action {};
         action.sa_sigaction = onFatalSignal;
@@ -268,15 +268,15 @@ void InstallCrashRecord(const std::string &file, const std::string &programName,
     std::thread(watch).detach();
 }
 
-void SetWatchdogPeriod(std::chrono::milliseconds period) {
+void setWatchdogPeriod(std::chrono::milliseconds period) {
     watchdogPeriod = period.count();
 }
 
-bool CrashRecordInstalled() {
+bool crashRecordInstalled() {
     return installed.load();
 }
 
-void EnterAddinCall(std::string_view addin, std::string_view file, std::string_view call) {
+void enterAddinCall(std::string_view addin, std::string_view file, std::string_view call) {
     const int level = depth.load(std::memory_order_relaxed);
     if (level < kFrames) {
         Frame &frame = frames[level];
@@ -300,7 +300,7 @@ void EnterAddinCall(std::string_view addin, std::string_view file, std::string_v
     depth.store(level + 1, std::memory_order_release);
 }
 
-void LeaveAddinCall() {
+void leaveAddinCall() {
     const int level = depth.load(std::memory_order_relaxed);
     if (level <= 0)
         return;
@@ -327,12 +327,12 @@ void LeaveAddinCall() {
     depth.store(level - 1, std::memory_order_release);
 }
 
-std::vector<std::string> TakeSlowCallReports() {
+std::vector<std::string> takeSlowCallReports() {
     const std::lock_guard lock(slowMutex);
     return std::exchange(slowReports, {});
 }
 
-std::optional<TCrashRecord> ReadCrashRecord(const std::string &file) {
+std::optional<TCrashRecord> readCrashRecord(const std::string &file) {
     std::ifstream in(file);
     std::string line;
     if (!in || !std::getline(in, line) || line != "halvex crash record")

@@ -18,20 +18,20 @@ namespace halvex {
 // record and then takes its course as before (the default action, or the handler that was
 // there, such as a sanitizer's), so the exit status stays the signal's. Once per process; a
 // second call changes only the file.
-void InstallCrashRecord(const std::string &file, const std::string &program,
+void installCrashRecord(const std::string &file, const std::string &program,
                         std::chrono::milliseconds watchdogPeriod);
 // How long a call may run before the watchdog reports it; zero turns the watchdog off.
-void SetWatchdogPeriod(std::chrono::milliseconds period);
+void setWatchdogPeriod(std::chrono::milliseconds period);
 // Whether a fatal signal or an exit during a call would be recorded now.
-bool CrashRecordInstalled();
+bool crashRecordInstalled();
 
 // Called by the runtime's guard around each call into add-in code (nested calls nest).
-void EnterAddinCall(std::string_view addin, std::string_view file, std::string_view call);
-void LeaveAddinCall();
+void enterAddinCall(std::string_view addin, std::string_view file, std::string_view call);
+void leaveAddinCall();
 
 // The calls the watchdog reported that have returned since the last time, each as a sentence
 // ("Add-in \"x\" (file) ran its click handler ... for 7.2 s; the host did not respond meanwhile.").
-std::vector<std::string> TakeSlowCallReports();
+std::vector<std::string> takeSlowCallReports();
 
 // A record as the next start reads it; empty fields are not in the file.
 struct TCrashRecord {
@@ -43,6 +43,6 @@ struct TCrashRecord {
     // The process that wrote it.
     long Pid = 0;
 };
-std::optional<TCrashRecord> ReadCrashRecord(const std::string &file);
+std::optional<TCrashRecord> readCrashRecord(const std::string &file);
 
 } // namespace halvex

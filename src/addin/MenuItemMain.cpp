@@ -10,25 +10,25 @@ namespace halvex {
 
 THMenuItemMain::THMenuItemMain(THToolServicesMain *AServices) : Services(AServices) {}
 
-void THMenuItemMain::CheckThread(const char *operation) const {
-    Services->CheckThread(operation);
+void THMenuItemMain::checkThread(const char *operation) const {
+    Services->checkThread(operation);
 }
 
-void THMenuItemMain::Bury() {
+void THMenuItemMain::bury() {
     IndexedName.clear();
     IndexedName.shrink_to_fit();
-    Services->Manager->Registry().bury(this, &Destroy);
+    Services->Manager->registry().bury(this, &destroy);
 }
 
 void THMenuItemMain::warnShortCutInUse(std::uint16_t shortCut, const TMenuItem &user) {
-    const TAddinRecord *addin = Services->Manager->Registry().current();
-    const QKeySequence keys = TMenuItem::ShortCutToKeySequence(shortCut);
+    const TAddinRecord *addin = Services->Manager->registry().current();
+    const QKeySequence keys = TMenuItem::shortCutToKeySequence(shortCut);
     const std::string text = (addin ? "Add-in \"" + addin->Name + "\"" : std::string("An add-in")) +
                              " asked for the shortcut " +
                              keys.toString(QKeySequence::PortableText).toStdString() +
                              " for its menu item " + MenuItem->Name() + ", but the menu item " +
                              user.Name() + " has it already; the item keeps no shortcut.";
-    QWidget *window = Services->Manager->OwnerWindow();
+    QWidget *window = Services->Manager->ownerWindow();
     Services->Manager->Services().messageBox(window, QString::fromStdString(text),
                                              QGuiApplication::applicationDisplayName(),
                                              mb::ICONEXCLAMATION | mb::OK);
@@ -71,7 +71,7 @@ THMenuItem *THMenuItemMain::GetItem(std::int32_t Index) {
     return guarded("GetItem", [&]() -> THMenuItem * {
         if (!MenuItem)
             return nullptr;
-        return Services->Manager->Registry().menuOf(MenuItem->Items(Index));
+        return Services->Manager->registry().menuOf(MenuItem->Items(Index));
     });
 }
 
@@ -104,7 +104,7 @@ bool THMenuItemMain::SetShortCut(std::int32_t Value) {
         // Qt gives a key that two items have to neither of them: the host's own Save would
         // stop answering Ctrl+S without a word.
         const TMenu *menu = MenuItem->Menu();
-        if (const TMenuItem *user = menu ? menu->ShortCutUser(shortCut, MenuItem) : nullptr) {
+        if (const TMenuItem *user = menu ? menu->shortCutUser(shortCut, MenuItem) : nullptr) {
             MenuItem->SetShortCut(0);
             warnShortCutInUse(shortCut, *user);
             return false;
@@ -182,7 +182,7 @@ bool THMenuItemMain::SetOnClick(THMenuClickEvent Value) {
     return guarded("SetOnClick", [&] {
         SystemObjectError();
         ClickEvent = Value;
-        ClickOwner = Services->Manager->Registry().handlerOwner(Value);
+        ClickOwner = Services->Manager->registry().handlerOwner(Value);
         return true;
     });
 }

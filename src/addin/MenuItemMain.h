@@ -61,9 +61,9 @@ public:
     std::int32_t GetHandle() override;
     void SetImageIndex(std::int32_t Value) override;
 
-    void CheckThread(const char *operation) const;
+    void checkThread(const char *operation) const;
     // Hands the object to the registry once the host let go of it.
-    void Bury();
+    void bury();
 
 private:
     friend class THInterfaceMain<THMenuItemMain, THMenuItem>;

@@ -26,14 +26,16 @@ constexpr char kGetVersionSymbol[] = "HalvexPascalClientGetVersion";
 
 } // namespace
 
-std::shared_ptr<TPascalAddin> TPascalAddin::Inspect(const Module &library) {
+std::shared_ptr<TPascalAddin> TPascalAddin::inspect(const Module &library) {
     auto invoke = reinterpret_cast<TInvoke>(library.symbol(kInvokeSymbol));
     if (!invoke)
         return nullptr;
     auto addin = std::make_shared<TPascalAddin>();
     addin->invoke_ = invoke;
     if (const auto *style = static_cast<const std::int32_t *>(library.symbol(kStyleSymbol)))
-        addin->style_ = *style == Interactive ? Interactive : Simple;
+        addin->style_ = *style == static_cast<std::int32_t>(TStyle::Interactive)
+                            ? TStyle::Interactive
+                            : TStyle::Simple;
     addin->getName_ = library.symbol(kGetNameSymbol);
     addin->getVersion_ = library.symbol(kGetVersionSymbol);
     return addin;
@@ -42,7 +44,7 @@ std::shared_ptr<TPascalAddin> TPascalAddin::Inspect(const Module &library) {
 void TPascalAddin::invoke(std::int32_t kind, void *code, void *data, void *argument,
                           void *output) const {
     HString error{};
-    const std::int32_t status = invoke_(&PascalHost(), kind, code, data, argument, output, &error);
+    const std::int32_t status = invoke_(&pascalHost(), kind, code, data, argument, output, &error);
     if (status == kDone)
         return;
     std::string message = HStringToString(error);
@@ -53,18 +55,18 @@ void TPascalAddin::invoke(std::int32_t kind, void *code, void *data, void *argum
     throw EHalvexAddinManagerException(message);
 }
 
-bool TPascalAddin::CallEntry(void *entry, THalvexAddinManagerParams *params,
+bool TPascalAddin::callEntry(void *entry, THalvexAddinManagerParams *params,
                              void **exitProc) const {
     unsigned char accepted = 0;
     invoke(kEntry, entry, params, exitProc, &accepted);
     return accepted != 0;
 }
 
-void TPascalAddin::CallExit(void *exitProc) const {
+void TPascalAddin::callExit(void *exitProc) const {
     invoke(kExit, exitProc, nullptr, nullptr, nullptr);
 }
 
-void TPascalAddin::CallClick(void *code, void *data, void *sender) const {
+void TPascalAddin::callClick(void *code, void *data, void *sender) const {
     invoke(kClick, code, data, sender, nullptr);
 }
 
@@ -103,7 +105,7 @@ bool TPascalAddin::RemoveClient(void *client) {
     return true;
 }
 
-bool IsFreePascalLibrary(const std::string &path) {
+bool isFreePascalLibrary(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     Elf64_Ehdr header{};
     if (!file.read(reinterpret_cast<char *>(&header), sizeof header) ||

@@ -18,12 +18,12 @@ struct TLoadedAddin;
 // exception may cross between the languages. Every call into the add-in goes through the
 // library's HalvexPascalInvoke, which runs it inside a Pascal exception frame and hands back the
 // message of whatever escaped; the calls here then throw EHalvexAddinManagerException in C++.
-// The other way, the add-in calls the host through the gates of PascalHost(), which catch the
+// The other way, the add-in calls the host through the gates of pascalHost(), which catch the
 // host's exceptions. No frame of either language is ever skipped by the other's unwinding.
 class TPascalAddin {
 public:
     // What halvex-fpc-build found in the add-in's unit and exported.
-    enum TStyle : std::int32_t { Simple = 1, Interactive = 2 };
+    enum class TStyle : std::int32_t { Simple = 1, Interactive = 2 };
 
     // An object that the add-in registered with the host's server (InsertClient), with what its
     // GetName and GetVersion gave when it registered.
@@ -36,21 +36,21 @@ public:
     };
 
     // The Pascal side of a library: null when it has none, as a C++ add-in has not.
-    static std::shared_ptr<TPascalAddin> Inspect(const Module &library);
+    static std::shared_ptr<TPascalAddin> inspect(const Module &library);
 
-    bool IsInteractive() const { return style_ == Interactive; }
+    bool isInteractive() const { return style_ == TStyle::Interactive; }
 
     // Each throws EHalvexAddinManagerException with the Pascal exception's message ("EClass:
     // message", or the host's own message) when the call raised.
-    bool CallEntry(void *entry, THalvexAddinManagerParams *params, void **exitProc) const;
-    void CallExit(void *exitProc) const;
-    void CallClick(void *code, void *data, void *sender) const;
+    bool callEntry(void *entry, THalvexAddinManagerParams *params, void **exitProc) const;
+    void callExit(void *exitProc) const;
+    void callClick(void *code, void *data, void *sender) const;
 
     // The server's InsertClient and RemoveClient, on behalf of this add-in. InsertClient asks the
     // client for its name and version; false when the client is already there or not there.
     bool InsertClient(void *client);
     bool RemoveClient(void *client);
-    const std::vector<TClient> &Clients() const { return clients_; }
+    const std::vector<TClient> &clients() const { return clients_; }
 
 private:
     using TInvoke = std::int32_t (*)(const void *host, std::int32_t kind, void *code, void *data,
@@ -58,7 +58,7 @@ private:
     void invoke(std::int32_t kind, void *code, void *data, void *argument, void *output) const;
 
     TInvoke invoke_ = nullptr;
-    TStyle style_ = Simple;
+    TStyle style_ = TStyle::Simple;
     void *getName_ = nullptr;
     void *getVersion_ = nullptr;
     std::vector<TClient> clients_;
@@ -66,22 +66,22 @@ private:
 
 // Whether the file is a shared library made by Free Pascal (it carries the compiler's .fpcdata
 // section), so that a library built without halvex-fpc-build can be told apart.
-bool IsFreePascalLibrary(const std::string &path);
+bool isFreePascalLibrary(const std::string &path);
 
 // Calls a click handler as its add-in needs it called: a Pascal one through its boundary, with
 // the Sender as the contract's type.
-inline void CallClickHandler(const TPascalAddin *pascal, const THMenuClickEvent &event,
+inline void callClickHandler(const TPascalAddin *pascal, const THMenuClickEvent &event,
                              THMenuItem *sender) {
     if (pascal)
-        pascal->CallClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
+        pascal->callClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
     else
         event.Code(event.Data, sender);
 }
 
-inline void CallClickHandler(const TPascalAddin *pascal, const THButtonClickEvent &event,
+inline void callClickHandler(const TPascalAddin *pascal, const THButtonClickEvent &event,
                              THButtonItem *sender) {
     if (pascal)
-        pascal->CallClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
+        pascal->callClick(reinterpret_cast<void *>(event.Code), event.Data, sender);
     else
         event.Code(event.Data, sender);
 }

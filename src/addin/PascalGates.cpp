@@ -153,7 +153,7 @@ constexpr THalvexPascalHost kPascalHost = makeHost();
 
 } // namespace
 
-const THalvexPascalHost &PascalHost() {
+const THalvexPascalHost &pascalHost() {
     return kPascalHost;
 }
 

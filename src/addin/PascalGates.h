@@ -27,6 +27,6 @@ struct THalvexPascalHost {
 };
 static_assert(sizeof(THalvexPascalHost) == 8 + 60 * sizeof(void *));
 
-const THalvexPascalHost &PascalHost();
+const THalvexPascalHost &pascalHost();
 
 } // namespace halvex

@@ -49,7 +49,7 @@ TPascalServer::~TPascalServer() {
 std::int32_t TPascalServer::notify(void *context, void *client, std::int32_t inserted) noexcept {
     try {
         auto *server = static_cast<TPascalServer *>(context);
-        TAddinRecord *addin = server->manager_->Registry().current();
+        TAddinRecord *addin = server->manager_->registry().current();
         if (!addin || !addin->Pascal)
             return 0;
         return (inserted ? addin->Pascal->InsertClient(client)
@@ -62,9 +62,9 @@ std::int32_t TPascalServer::notify(void *context, void *client, std::int32_t ins
     }
 }
 
-std::string TPascalServer::DefaultPath() {
+std::string TPascalServer::defaultPath() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&TPascalServer::DefaultPath), &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<void *>(&TPascalServer::defaultPath), &info) || !info.dli_fname)
         return kServerFile;
     std::string directory = info.dli_fname;
     directory.erase(directory.rfind('/') == std::string::npos ? 0 : directory.rfind('/'));

@@ -30,7 +30,7 @@ public:
 
     // The server library beside the runtime that runs this code: lib/halvex/ in a build tree and
     // under an installed prefix.
-    static std::string DefaultPath();
+    static std::string defaultPath();
 
 private:
     TPascalServer() = default;

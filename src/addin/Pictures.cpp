@@ -31,7 +31,7 @@ std::uint32_t *pixelsOf(THalvexImage *image) {
 
 } // namespace
 
-THalvexImage *NewPicture(const QImage &image) {
+THalvexImage *newPicture(const QImage &image) {
     if (image.isNull())
         return nullptr;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
@@ -44,7 +44,7 @@ THalvexImage *NewPicture(const QImage &image) {
     return picture;
 }
 
-QImage TakePicture(THalvexImage *image, const char *operation) {
+QImage takePicture(THalvexImage *image, const char *operation) {
     Made size{};
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -76,7 +76,7 @@ QImage TakePicture(THalvexImage *image, const char *operation) {
     return view.copy();
 }
 
-std::size_t LivePictures() {
+std::size_t livePictures() {
     const std::lock_guard<std::mutex> lock(mutex);
     return made().size();
 }

@@ -21,15 +21,15 @@ __attribute__((visibility("default"))) void HalvexHostFreeImage(THalvexImage *im
 namespace halvex {
 
 // A picture in the SDK's layout, made for an add-in (GetBitmap, GetIcon) from an image.
-THalvexImage *NewPicture(const QImage &image);
+THalvexImage *newPicture(const QImage &image);
 
 // Takes over a picture an add-in handed to `operation` (AddBitmap, AddIcon): its pixels as an
 // image, and the picture freed. A picture the host did not make, or freed already, is not
 // touched; one whose header no longer says what it was made as is freed all the same. Both raise
 // EHalvexAddinManagerException, naming the operation.
-QImage TakePicture(THalvexImage *image, const char *operation);
+QImage takePicture(THalvexImage *image, const char *operation);
 
 // How many pictures made by the host are alive, for tests.
-std::size_t LivePictures();
+std::size_t livePictures();
 
 } // namespace halvex

@@ -63,12 +63,12 @@ void retireSubItems(AddinRegistry &registry, TMenuItem *item) {
 
 THToolServicesMain::THToolServicesMain(THalvexAddinManager *AManager) : Manager(AManager) {}
 
-void THToolServicesMain::CheckThread(const char *operation) const {
-    Manager->Registry().checkThread(operation);
+void THToolServicesMain::checkThread(const char *operation) const {
+    Manager->registry().checkThread(operation);
 }
 
-void THToolServicesMain::Bury() {
-    Manager->Registry().bury(this, &Destroy);
+void THToolServicesMain::bury() {
+    Manager->registry().bury(this, &destroy);
 }
 
 std::string THToolServicesMain::MakeMenuName(const std::string &Caption, const TMenuItem *Parent) {
@@ -90,7 +90,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
     return guarded("InsertMenu", [&]() -> THMenuItem * {
         THMenuItemMain *parent = nullptr;
         if (Parent) {
-            parent = Manager->Registry().knownMenu(Parent);
+            parent = Manager->registry().knownMenu(Parent);
             if (!parent || !parent->MenuItem)
                 throw EHalvexAddinManagerException(
                     "InsertMenu: the parent is not a menu item of this host");
@@ -103,12 +103,12 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
 
         auto item = std::make_unique<TMenuItem>();
         std::string name = MakeMenuName(HStringToString(Caption), parent ? target : nullptr);
-        if (Component::IsValidIdentifier(name))
-            name = Manager->Registry().uniqueMenuName(name);
+        if (Component::isValidIdentifier(name))
+            name = Manager->registry().uniqueMenuName(name);
         try {
             item->SetName(name);
         } catch (const EComponentError &error) {
-            QWidget *window = Manager->OwnerWindow();
+            QWidget *window = Manager->ownerWindow();
             Manager->Services().messageBox(window ? window : QApplication::activeWindow(),
                                            QString::fromUtf8(error.what()), applicationTitle(),
                                            mb::ICONEXCLAMATION | mb::OK);
@@ -117,7 +117,7 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
 
         auto *wrapper = new THMenuItemMain(this);
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->Registry().handlerOwner(OnClick);
+        wrapper->ClickOwner = Manager->registry().handlerOwner(OnClick);
         const int position = std::min(std::max(Position, 0), target->Count());
         target->Insert(position, item.get());
         TMenuItem *inserted = item.release();
@@ -126,16 +126,16 @@ THMenuItem *THToolServicesMain::InsertMenu(std::int32_t Position, THMenuItem *Pa
         inserted->SetCaption(toQString(Caption));
         inserted->OnClick = [this](TMenuItem *sender) { MenuItemClick(sender); };
         inserted->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
-        Manager->Registry().addMenu(wrapper);
-        Manager->Registry().track(wrapper, nullptr);
+        Manager->registry().addMenu(wrapper);
+        Manager->registry().track(wrapper, nullptr);
         return wrapper;
     });
 }
 
 bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
-    CheckThread("RemoveMenu");
+    checkThread("RemoveMenu");
     try {
-        THMenuItemMain *wrapper = Manager->Registry().knownMenu(Item);
+        THMenuItemMain *wrapper = Manager->registry().knownMenu(Item);
         if (!wrapper)
             return false;
         TMenuItem *item = wrapper->MenuItem;
@@ -149,10 +149,10 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
                 Manager->Menu()->Items()->Remove(item);
             }
         }
-        Manager->Registry().retireMenu(wrapper);
+        Manager->registry().retireMenu(wrapper);
         wrapper->MenuItem = nullptr;
         if (item) {
-            retireSubItems(Manager->Registry(), item);
+            retireSubItems(Manager->registry(), item);
             item->OnClick = nullptr;
             // While Qt delivers a click through the item's menus, their Qt objects stay until
             // the click is over (TMenuItem sees to it).
@@ -167,7 +167,7 @@ bool THToolServicesMain::RemoveMenu(THMenuItem *Item) {
 
 THMenuItem *THToolServicesMain::FindMenu(HString Name) {
     return guarded("FindMenu", [&]() -> THMenuItem * {
-        return Manager->Registry().findMenu(HStringToString(Name));
+        return Manager->registry().findMenu(HStringToString(Name));
     });
 }
 
@@ -177,7 +177,7 @@ std::int32_t THToolServicesMain::GetMenuCount() {
 }
 
 void THToolServicesMain::RaiseError(HString Message) {
-    CheckThread("RaiseError");
+    checkThread("RaiseError");
     throw EHalvexAddinManagerException(HStringToString(Message));
 }
 
@@ -196,7 +196,7 @@ HString THToolServicesMain::GetRegLocation() {
 std::int32_t THToolServicesMain::MessageBox(HString Text, std::int32_t Flags) {
     return guarded("MessageBox", [&] {
         const std::int32_t handle = GetHandle();
-        QWidget *parent = Manager->OwnerWindow();
+        QWidget *parent = Manager->ownerWindow();
         if (!parent && handle != 0)
             parent = QWidget::find(static_cast<WId>(static_cast<std::uint32_t>(handle)));
         return Manager->Services().messageBox(parent, toQString(Text), applicationTitle(), Flags);
@@ -218,12 +218,12 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         auto button = std::make_unique<THalvexButton>(Manager);
         // Its image list, if it ever gets one, tells it directly; the manager's other
         // components coming and going are none of its business.
-        button->SetHearsSiblings(false);
+        button->setHearsSiblings(false);
         auto *wrapper = new THButtonMain(this);
         wrapper->ToolbarName = HStringToString(ToolbarName);
         wrapper->Button = button.get();
         wrapper->ClickEvent = OnClick;
-        wrapper->ClickOwner = Manager->Registry().handlerOwner(OnClick);
+        wrapper->ClickOwner = Manager->registry().handlerOwner(OnClick);
         button->SetHint(toQString(Hint));
         button->SetTag(reinterpret_cast<std::intptr_t>(wrapper));
         button->SetShowHint(true);
@@ -239,30 +239,30 @@ THButtonItem *THToolServicesMain::InsertButton(std::int32_t Position, HString To
         QObject::disconnect(placed, &THalvexButton::OnClick, nullptr, nullptr);
         QObject::connect(placed, &THalvexButton::OnClick, placed,
                          [this, placed] { ButtonItemClick(placed); });
-        Manager->Registry().addButton(wrapper);
-        Manager->Registry().track(nullptr, wrapper);
+        Manager->registry().addButton(wrapper);
+        Manager->registry().track(nullptr, wrapper);
         return wrapper;
     });
 }
 
 bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
-    CheckThread("RemoveButton");
+    checkThread("RemoveButton");
     try {
         if (!Item)
             return true;
-        THButtonMain *wrapper = Manager->Registry().knownButton(Item);
+        THButtonMain *wrapper = Manager->registry().knownButton(Item);
         if (!wrapper)
             return false;
         if (Manager->ToolBarStyle() == tbsControlBar)
             Manager->RemoveButtonFromToolbar(wrapper->ToolbarName);
         else
             Manager->DoRemoveButton(wrapper->ToolbarName);
-        Manager->Registry().retireButton(wrapper);
+        Manager->registry().retireButton(wrapper);
         THalvexButton *button = wrapper->Button;
         wrapper->Button = nullptr;
         // While the manager is being destroyed its buttons go with it.
-        if (button && !Manager->IsDestroying() && !Manager->IsLoading() &&
-            !Manager->IsDesigning()) {
+        if (button && !Manager->isDestroying() && !Manager->isLoading() &&
+            !Manager->isDesigning()) {
             if (button == clicking_) {
                 button->hide();
                 button->deleteLater();
@@ -280,7 +280,7 @@ bool THToolServicesMain::RemoveButton(THButtonItem *Item) {
 std::int32_t THToolServicesMain::addImage(THalvexImage *image, const char *operation) {
     if (!image)
         return -1;
-    const QImage picture = TakePicture(image, operation);
+    const QImage picture = takePicture(image, operation);
     halvex::ImageList *list = Manager->ImageList();
     return list ? list->Add(picture) : -1;
 }
@@ -302,7 +302,7 @@ std::int32_t THToolServicesMain::AddBitmap(HBitmap Bitmap) {
 void THToolServicesMain::GetBitmap(std::int32_t Index, HBitmap &Bitmap) {
     guarded("GetBitmap", [&] {
         Bitmap = nullptr;
-        Bitmap = static_cast<HBitmap>(NewPicture(imageAt(Index)));
+        Bitmap = static_cast<HBitmap>(newPicture(imageAt(Index)));
     });
 }
 
@@ -313,7 +313,7 @@ std::int32_t THToolServicesMain::AddIcon(HIcon Icon) {
 void THToolServicesMain::GetIcon(std::int32_t Index, HIcon &Icon) {
     guarded("GetIcon", [&] {
         Icon = nullptr;
-        Icon = static_cast<HIcon>(NewPicture(imageAt(Index)));
+        Icon = static_cast<HIcon>(newPicture(imageAt(Index)));
     });
 }
 
@@ -323,31 +323,31 @@ std::int32_t THToolServicesMain::GetImageCount() {
 }
 
 void THToolServicesMain::MenuItemClick(TMenuItem *Sender) {
-    THMenuItemMain *wrapper = Manager->Registry().menuOf(Sender);
+    THMenuItemMain *wrapper = Manager->registry().menuOf(Sender);
     if (!wrapper || !wrapper->ClickEvent.Code)
         return;
     const THMenuClickEvent event = wrapper->ClickEvent;
     const std::string call = "the click handler of menu item \"" + Sender->Name() + "\"";
     // The handler may remove its own item; the wrapper lives until the call is over.
-    wrapper->HostAddRef();
-    Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
-        CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
+    wrapper->hostAddRef();
+    Manager->registry().callReported(wrapper->ClickOwner, call, [&] {
+        callClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
     dropHostReference(wrapper);
 }
 
 void THToolServicesMain::ButtonItemClick(THalvexButton *Sender) {
-    THButtonMain *wrapper = Manager->Registry().buttonOf(Sender);
+    THButtonMain *wrapper = Manager->registry().buttonOf(Sender);
     if (!wrapper || !wrapper->ClickEvent.Code)
         return;
     const THButtonClickEvent event = wrapper->ClickEvent;
     const std::string call =
         "the click handler of a button on toolbar \"" + wrapper->ToolbarName + "\"";
-    wrapper->HostAddRef();
+    wrapper->hostAddRef();
     const void *outer = std::exchange(clicking_, Sender);
-    Manager->Registry().callReported(wrapper->ClickOwner, call, [&] {
-        CallClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
+    Manager->registry().callReported(wrapper->ClickOwner, call, [&] {
+        callClickHandler(wrapper->ClickOwner ? wrapper->ClickOwner->Pascal.get() : nullptr, event,
                          wrapper);
     });
     clicking_ = outer;

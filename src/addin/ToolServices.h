@@ -50,9 +50,9 @@ public:
     // (AddinRegistry::uniqueMenuName).
     static std::string MakeMenuName(const std::string &Caption, const TMenuItem *Parent);
 
-    void CheckThread(const char *operation) const;
+    void checkThread(const char *operation) const;
     // Hands the object to the registry once the host let go of it.
-    void Bury();
+    void bury();
 
 private:
     friend class THInterfaceMain<THToolServicesMain, THToolServices>;

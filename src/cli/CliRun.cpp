@@ -51,7 +51,7 @@ std::optional<std::string> firstFailedCheck(const PluginDescription &d) {
         if (auto message = ValidateAdvanced(d))
             return message;
     }
-    return CheckUnitFileName(d);
+    return checkUnitFileName(d);
 }
 
 FinishTargets targetsFor(const PluginDescription &d, const CliOptions &options) {

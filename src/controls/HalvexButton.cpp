@@ -78,7 +78,7 @@ void THalvexButton::SetImageIndex(int index) {
     clearGlyph();
     imageIndex_ = index;
     // While loading, the list reference may not be resolved yet; Loaded fetches the image.
-    if (index >= 0 && !IsLoading() && imageList_)
+    if (index >= 0 && !isLoading() && imageList_)
         glyph_ = imageList_->GetBitmap(index);
 }
 
@@ -98,7 +98,7 @@ void THalvexButton::UpdateGlyph() {
 
 void THalvexButton::ArrangeButtons() {
     if (auto *holder = dynamic_cast<TButtonRowHolder *>(parentWidget())) {
-        holder->ButtonRowChanged(this);
+        holder->buttonRowChanged(this);
         return;
     }
     Component *owner = Owner();
@@ -111,7 +111,7 @@ void THalvexButton::ArrangeButtons() {
     std::vector<RowMember> members;
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         auto *button = dynamic_cast<THalvexButton *>(owner->Components(i));
-        if (!button || button->IsDestroying() || button->parentWidget() != parentWidget() ||
+        if (!button || button->isDestroying() || button->parentWidget() != parentWidget() ||
             button->position_ < 0)
             continue;
         row.push_back(button);
@@ -120,7 +120,7 @@ void THalvexButton::ArrangeButtons() {
     if (row.empty())
         return;
 
-    const std::vector<QPoint> places = ArrangeRow(members, alignTopLeft_);
+    const std::vector<QPoint> places = arrangeRow(members, alignTopLeft_);
     for (size_t i = 0; i < row.size(); ++i) {
         THalvexButton *button = row[i];
         if (button->pos() == places[i])
@@ -132,7 +132,7 @@ void THalvexButton::ArrangeButtons() {
     }
 }
 
-std::vector<QPoint> THalvexButton::ArrangeRow(const std::vector<RowMember> &members,
+std::vector<QPoint> THalvexButton::arrangeRow(const std::vector<RowMember> &members,
                                               bool alignTopLeft) {
     std::vector<QPoint> places;
     std::vector<size_t> order;
@@ -381,7 +381,7 @@ QPixmap THalvexButton::glyphImage(int index) const {
     return glyph_.copy(std::clamp(index, 0, numGlyphs_ - 1) * w, 0, w, glyph_.height());
 }
 
-void THalvexButton::LayoutContent(QSize buttonSize, QSize glyphSize, QSize textSize,
+void THalvexButton::layoutContent(QSize buttonSize, QSize glyphSize, QSize textSize,
                                   QRect &glyphRect, QRect &textRect) {
     const bool hasGlyph = !glyphSize.isEmpty();
     const bool hasText = !textSize.isEmpty();
@@ -446,7 +446,7 @@ void THalvexButton::paintButton(QPainter &painter) {
     const QSize textSize = text().isEmpty() ? QSize() : fontMetrics().size(mnemonic, text());
     QRect glyphRect;
     QRect textRect;
-    LayoutContent(size(), image.isNull() ? QSize() : image.deviceIndependentSize().toSize(),
+    layoutContent(size(), image.isNull() ? QSize() : image.deviceIndependentSize().toSize(),
                   textSize, glyphRect, textRect);
     const QPoint shift = pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (!image.isNull())

@@ -22,7 +22,7 @@ class THalvexButton;
 // instead of arranging the row at once.
 class TButtonRowHolder {
 public:
-    virtual void ButtonRowChanged(THalvexButton *button) = 0;
+    virtual void buttonRowChanged(THalvexButton *button) = 0;
 
 protected:
     ~TButtonRowHolder() = default;
@@ -111,11 +111,11 @@ public:
     // The row arrangement as a pure function: the new top-left corner of every member, in input
     // order. Members with a negative position keep theirs. `alignTopLeft` puts the first of the
     // row at (0, 0); otherwise it stays where it is and the others follow it.
-    static std::vector<QPoint> ArrangeRow(const std::vector<RowMember> &members, bool alignTopLeft);
+    static std::vector<QPoint> arrangeRow(const std::vector<RowMember> &members, bool alignTopLeft);
 
     // Where a glyph of `glyphSize` and a caption of `textSize` go on a button of `buttonSize`:
     // centred together, the glyph left of the caption.
-    static void LayoutContent(QSize buttonSize, QSize glyphSize, QSize textSize, QRect &glyphRect,
+    static void layoutContent(QSize buttonSize, QSize glyphSize, QSize textSize, QRect &glyphRect,
                               QRect &textRect);
 
     QSize sizeHint() const override { return size(); }

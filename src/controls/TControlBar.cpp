@@ -54,7 +54,7 @@ TControlBar::TControlBar(QWidget *parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
 
-void TControlBar::SetFitToBands(bool fit) {
+void TControlBar::setFitToBands(bool fit) {
     fitToBands_ = fit;
     arrange();
 }

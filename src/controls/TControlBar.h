@@ -30,7 +30,7 @@ struct TBandGeometry {
 
 // A strip that shows each visible child widget as a raised band with a grabber at its left, as a
 // toolbar dock does, and lines the children up into rows of its width (unless a layout places
-// them). With `FitToBands` it takes the height its rows need and hides while no child shows, so
+// them). With `fitToBands` it takes the height its rows need and hides while no child shows, so
 // that a window without toolbars has no empty strip.
 class TControlBar : public QWidget {
     Q_OBJECT
@@ -38,8 +38,8 @@ class TControlBar : public QWidget {
 public:
     explicit TControlBar(QWidget *parent = nullptr);
 
-    bool FitToBands() const { return fitToBands_; }
-    void SetFitToBands(bool fit);
+    bool fitToBands() const { return fitToBands_; }
+    void setFitToBands(bool fit);
 
     // The children that show now, in the order they were added.
     QList<QWidget *> visibleChildren() const;

@@ -60,7 +60,7 @@ std::optional<std::string> ValidateAdvanced(const PluginDescription &d) {
     return std::nullopt;
 }
 
-std::optional<std::string> CheckUnitFileName(const PluginDescription &d) {
+std::optional<std::string> checkUnitFileName(const PluginDescription &d) {
     if (d.edtFileName.empty())
         return fail(StringId::SInvalidFileName);
     return std::nullopt;

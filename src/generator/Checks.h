@@ -18,7 +18,7 @@ std::optional<std::string> ValidateButtons(const PluginDescription &d);
 std::optional<std::string> ValidateMenus(const PluginDescription &d);
 std::optional<std::string> ValidateAdvanced(const PluginDescription &d);
 // Finish's own check: only an empty unit file name fails.
-std::optional<std::string> CheckUnitFileName(const PluginDescription &d);
+std::optional<std::string> checkUnitFileName(const PluginDescription &d);
 
 // A letter or underscore, then letters, digits or underscores: the names the button editor
 // takes, and the names Pascal takes.

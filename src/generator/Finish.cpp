@@ -32,7 +32,7 @@ FinishResult runFinish(const PluginDescription &d, const std::vector<FinishFile>
                        const WriteFile &write,
                        const std::function<void(const std::string &)> &onWritten) {
     FinishResult result;
-    if (std::optional<std::string> message = CheckUnitFileName(d)) {
+    if (std::optional<std::string> message = checkUnitFileName(d)) {
         result.checkMessage = std::move(*message);
         return result;
     }

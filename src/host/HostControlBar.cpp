@@ -8,7 +8,7 @@ namespace halvex {
 
 HostControlBar::HostControlBar(QWidget *parent) : TControlBar(parent) {
     setObjectName(QStringLiteral("ControlBar"));
-    SetFitToBands(true);
+    setFitToBands(true);
 }
 
 bool HostControlBar::eventFilter(QObject *watched, QEvent *event) {

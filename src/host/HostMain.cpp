@@ -153,7 +153,7 @@ void reportLeftBehind(halvex::HostWindow &window, const halvex::HostOptions &opt
                 continue;
             if (options.printRecovered)
                 std::cout << run.Text.toStdString() << std::flush;
-            if (options.restoreRecovered && !window.Editor()->document()->isModified()) {
+            if (options.restoreRecovered && !window.editor()->document()->isModified()) {
                 window.restoreRecovered(run.DocumentPath, run.Text);
                 HostSession::forgetRecovery(run);
             } else if (options.discardRecovered) {
@@ -161,7 +161,7 @@ void reportLeftBehind(halvex::HostWindow &window, const halvex::HostOptions &opt
             }
             continue;
         }
-        if (!run.HasRecovery || window.Editor()->document()->isModified()) {
+        if (!run.HasRecovery || window.editor()->document()->isModified()) {
             if (!said.isEmpty())
                 modal.messageBox(&window, said.trimmed(), QApplication::applicationDisplayName(),
                                  halvex::mb::OK | halvex::mb::ICONEXCLAMATION);
@@ -247,9 +247,9 @@ int main(int argc, char *argv[]) {
         modal = std::make_unique<halvex::QtModalServices>();
     }
     auto window = std::make_unique<halvex::HostWindow>(*modal);
-    window->Manager()->SetLoadWritableAddins(options.allowWritableAddins);
-    window->Manager()->SetProbeAddins(options.probeAddins);
-    window->Manager()->SetProbePath(
+    window->Manager()->setLoadWritableAddins(options.allowWritableAddins);
+    window->Manager()->setProbeAddins(options.probeAddins);
+    window->Manager()->setProbePath(
         (QApplication::applicationDirPath() + QStringLiteral("/halvex-addin-probe")).toStdString());
     window->setInteractive(!options.headless);
     window->useHeldBack();

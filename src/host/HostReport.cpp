@@ -21,7 +21,7 @@ std::string addinOf(const TLoadedAddin *owner) {
 }
 
 std::string shortCutText(std::uint16_t shortCut) {
-    const QKeySequence keys = TMenuItem::ShortCutToKeySequence(shortCut);
+    const QKeySequence keys = TMenuItem::shortCutToKeySequence(shortCut);
     if (!keys.isEmpty())
         return keys.toString(QKeySequence::PortableText).toStdString();
     char raw[16];
@@ -53,7 +53,7 @@ void describeItem(std::ostringstream &out, const TMenuItem &item,
     if (!item.Hint().isEmpty())
         out << "  hint=" << quoted(item.Hint());
     if (manager) {
-        if (const THMenuItemMain *wrapper = manager->Registry().menuOf(&item))
+        if (const THMenuItemMain *wrapper = manager->registry().menuOf(&item))
             out << addinOf(wrapper->Owner);
     }
     out << '\n';
@@ -148,8 +148,8 @@ std::vector<THalvexButton *> buttonsInRow(const TAddinPanel &panel) {
 std::string describeToolbars(const THalvexAddinManager &manager) {
     std::ostringstream out;
     out << "toolbars\n";
-    for (const std::string &name : manager.ToolbarNames()) {
-        const TAddinPanel *panel = manager.ToolbarPanel(name);
+    for (const std::string &name : manager.toolbarNames()) {
+        const TAddinPanel *panel = manager.toolbarPanel(name);
         if (!panel)
             continue;
         out << "  " << quoted(name) << "  buttons=" << panel->ButtonCount;
@@ -170,7 +170,7 @@ std::string describeToolbars(const THalvexAddinManager &manager) {
                 out << "  down";
             if (button->GroupIndex() != 0)
                 out << "  group=" << button->GroupIndex();
-            const THButtonMain *wrapper = manager.Registry().buttonOf(button);
+            const THButtonMain *wrapper = manager.registry().buttonOf(button);
             if (wrapper && wrapper->ImageIndex >= 0)
                 out << "  image=" << wrapper->ImageIndex;
             if (!button->Glyph().isNull())
@@ -195,7 +195,7 @@ std::string describeAddins(const THalvexAddinManager &manager) {
         // A Pascal add-in, and who the add-in says it is, by name and version.
         if (addin->IsPascal)
             out << "  pascal";
-        for (const TAddinClient &client : AddinClients(*addin)) {
+        for (const TAddinClient &client : addinClients(*addin)) {
             out << "  client=" << (client.Name ? quoted(*client.Name) : "(no name)");
             if (client.Version)
                 out << "  version=" << *client.Version;

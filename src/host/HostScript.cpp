@@ -63,7 +63,7 @@ bool HostScript::runStep(const HostStep &step) {
     case HostStep::Kind::Unload:
         if (window_.unloadAddin(step.argument))
             return true;
-        if (window_.Manager()->FindAddin(step.argument.toStdString()))
+        if (window_.Manager()->findAddin(step.argument.toStdString()))
             return fail(step,
                         QStringLiteral("its exit procedure raised an error; it stays loaded"));
         return fail(step, QStringLiteral("no add-in named \"%1\" is loaded").arg(step.argument));
@@ -83,7 +83,7 @@ bool HostScript::runStep(const HostStep &step) {
     case HostStep::Kind::Screenshot:
         return screenshot(step);
     case HostStep::Kind::Type:
-        window_.Editor()->insertPlainText(step.argument);
+        window_.editor()->insertPlainText(step.argument);
         break;
     }
     out_.flush();
@@ -110,7 +110,7 @@ bool HostScript::click(const HostStep &step) {
     // Clicked in its menu as a person clicks it: the menu pops up and takes the press and the
     // release, so that whatever the handler does happens while Qt is in the menu, as it does
     // under a real mouse.
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     QWidget *menu = item->Parent()->Parent() ? static_cast<QWidget *>(item->Parent()->SubMenu())
                                              : window_.menuBar();
     QRect place;
@@ -122,13 +122,13 @@ bool HostScript::click(const HostStep &step) {
     }
     if (!menu || place.isEmpty())
         return fail(step, QStringLiteral("it shows in no menu"));
-    const std::size_t errors = window_.Manager()->AddinErrorCount();
+    const std::size_t errors = window_.Manager()->addinErrorCount();
     mouseClick(menu, place.center());
     return handled(step, errors);
 }
 
 bool HostScript::handled(const HostStep &step, std::size_t errorsBefore) {
-    if (window_.Manager()->AddinErrorCount() != errorsBefore)
+    if (window_.Manager()->addinErrorCount() != errorsBefore)
         return fail(step, QStringLiteral("its handler raised an error"));
     return true;
 }
@@ -144,14 +144,14 @@ bool HostScript::clickButton(const HostStep &step) {
         return fail(step, QStringLiteral("the button is hidden"));
     if (!button->isEnabled())
         return fail(step, QStringLiteral("the button is disabled"));
-    const std::size_t errors = window_.Manager()->AddinErrorCount();
+    const std::size_t errors = window_.Manager()->addinErrorCount();
     button->click();
     return handled(step, errors);
 }
 
 bool HostScript::screenshot(const HostStep &step) {
     // Menus follow their tree on the next turn of the event loop; the picture shows them now.
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     QCoreApplication::processEvents();
     const QImage picture = window_.grab().toImage();
     if (!picture.save(step.argument, "PNG"))

@@ -73,7 +73,7 @@ bool HostSession::begin(std::chrono::milliseconds watchdogPeriod, QString &error
         return false;
     }
     marker.close();
-    InstallCrashRecord(QFile::encodeName(fileOf(QStringLiteral("crash"), pid_)).toStdString(),
+    installCrashRecord(QFile::encodeName(fileOf(QStringLiteral("crash"), pid_)).toStdString(),
                        "halvex-addin-host", watchdogPeriod);
     active_ = true;
     return true;
@@ -104,7 +104,7 @@ std::vector<HostSession::LeftBehind> HostSession::leftBehind() {
         if (kind == QLatin1String("session")) {
             run.Unclean = true;
         } else if (kind == QLatin1String("crash")) {
-            run.Record = ReadCrashRecord(QFile::encodeName(file.filePath()).toStdString());
+            run.Record = readCrashRecord(QFile::encodeName(file.filePath()).toStdString());
         } else if (kind == QLatin1String("recovery")) {
             QFile copy(file.filePath());
             if (!copy.open(QIODevice::ReadOnly) || copy.readLine().trimmed() != kRecoveryHeader)

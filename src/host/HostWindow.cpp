@@ -64,7 +64,7 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
     images_->SetName("ImageList1");
     mainMenu_ = new TMenu(this);
     mainMenu_->SetName("MainMenu1");
-    mainMenu_->SetMenuBar(menuBar());
+    mainMenu_->setMenuBar(menuBar());
     mainMenu_->SetImages(images_);
 
     TMenuItem *root = mainMenu_->Items();
@@ -163,7 +163,7 @@ HostWindow::HostWindow(ModalServices &modal, QWidget *parent) : QMainWindow(pare
             removeRecovery();
     });
 
-    manager_->SetModalServices(&modal_);
+    manager_->setModalServices(&modal_);
     manager_->SetMenu(mainMenu_);
     manager_->SetImageList(images_);
     manager_->SetControlBar(controlBar_);
@@ -248,7 +248,7 @@ void HostWindow::showLoadError(const TAddinLoadResult &result) {
 }
 
 TAddinLoadResult HostWindow::loadAddin(const QString &path) {
-    const TAddinLoadResult result = manager_->LoadAddin(path.toStdString());
+    const TAddinLoadResult result = manager_->loadAddin(path.toStdString());
     rememberResult(result);
     if (!result)
         showLoadError(result);
@@ -257,7 +257,7 @@ TAddinLoadResult HostWindow::loadAddin(const QString &path) {
 }
 
 std::vector<TAddinLoadResult> HostWindow::loadAddinDirectory(const QString &directory) {
-    const std::vector<TAddinLoadResult> results = manager_->LoadAddins(directory.toStdString());
+    const std::vector<TAddinLoadResult> results = manager_->loadAddins(directory.toStdString());
     for (const TAddinLoadResult &result : results) {
         rememberResult(result);
         if (!result)
@@ -317,7 +317,7 @@ void HostWindow::updateAddinsMenu() {
         // No owner: the Unload item frees it, or this window when it was taken out.
         auto *entry = new TMenuItem();
         const std::string componentName = "mnuAddinsUnload" + addin->Name;
-        if (Component::IsValidIdentifier(componentName))
+        if (Component::isValidIdentifier(componentName))
             entry->SetName(componentName);
         entry->SetCaption(escapeMnemonics(name));
         entry->SetHint(QStringLiteral("Unloads the add-in %1 (%2)")
@@ -334,7 +334,7 @@ TMenuItem *HostWindow::findMenuItem(const QString &name) const {
     while (!pending.empty()) {
         TMenuItem *current = pending.back();
         pending.pop_back();
-        if (current != mainMenu_->Items() && SameText(current->Name(), wanted))
+        if (current != mainMenu_->Items() && sameText(current->Name(), wanted))
             return current;
         for (int i = current->Count(); i-- > 0;)
             pending.push_back(current->Items(i));
@@ -350,7 +350,7 @@ THalvexButton *HostWindow::findToolbarButton(const QString &reference, QString &
     }
     const QString toolbar = reference.left(colon);
     const QString button = reference.mid(colon + 1);
-    const TAddinPanel *panel = manager_->ToolbarPanel(toolbar.toStdString());
+    const TAddinPanel *panel = manager_->toolbarPanel(toolbar.toStdString());
     if (!panel) {
         error = QStringLiteral("there is no add-in toolbar named \"%1\"").arg(toolbar);
         return nullptr;
@@ -705,7 +705,7 @@ std::vector<HostWindow::Library> HostWindow::libraries() const {
         library.state = Library::State::Loaded;
         library.name = QString::fromStdString(addin->Name);
         library.path = QString::fromStdString(addin->Path);
-        library.clients = AddinClients(*addin);
+        library.clients = addinClients(*addin);
         list.push_back(library);
     }
     for (const TAddinLoadResult &result : tried_) {
@@ -813,7 +813,7 @@ void HostWindow::restoreRecovered(const QString &documentPath, const QString &te
 }
 
 void HostWindow::showSlowCalls() {
-    const std::vector<std::string> reports = TakeSlowCallReports();
+    const std::vector<std::string> reports = takeSlowCallReports();
     if (!reports.empty())
         statusBar()->showMessage(QString::fromStdString(reports.back()));
 }

@@ -38,7 +38,7 @@ public:
     THalvexAddinManager *Manager() const { return manager_; }
     TMenu *MainMenu() const { return mainMenu_; }
     halvex::ImageList *Images() const { return images_; }
-    QPlainTextEdit *Editor() const { return editor_; }
+    QPlainTextEdit *editor() const { return editor_; }
     HostControlBar *ControlBar() const { return controlBar_; }
 
     // Where add-ins are loaded from when no directory is named: lib/halvex/addins beside the

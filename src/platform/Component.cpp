@@ -79,7 +79,7 @@ void Component::compact() const {
 void Component::InsertComponent(Component *component) {
     if (!component || component->owner_ == this)
         return;
-    if (!component->name_.empty() && IsNameInUse(component->name_, component))
+    if (!component->name_.empty() && isNameInUse(component->name_, component))
         throw EComponentError("A component named " + component->name_ + " already exists");
     if (component->owner_)
         component->owner_->RemoveComponent(component);
@@ -110,7 +110,7 @@ void Component::leaveOwner() {
         owner_->RemoveComponent(this);
 }
 
-bool Component::IsValidIdentifier(std::string_view name) {
+bool Component::isValidIdentifier(std::string_view name) {
     auto isAlpha = [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     };
@@ -120,7 +120,7 @@ bool Component::IsValidIdentifier(std::string_view name) {
                        [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9'); });
 }
 
-bool Component::SameText(std::string_view a, std::string_view b) {
+bool Component::sameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
@@ -129,9 +129,9 @@ void Component::SetName(const std::string &name) {
     if (name == name_)
         return;
     if (!name.empty()) {
-        if (!IsValidIdentifier(name))
+        if (!isValidIdentifier(name))
             throw EComponentError("\"" + name + "\" is not a valid component name");
-        if (owner_ && owner_->IsNameInUse(name, this))
+        if (owner_ && owner_->isNameInUse(name, this))
             throw EComponentError("A component named " + name + " already exists");
     }
     name_ = name;
@@ -140,9 +140,9 @@ void Component::SetName(const std::string &name) {
         object->setObjectName(QString::fromStdString(name_));
 }
 
-bool Component::IsNameInUse(std::string_view name, const Component *except) const {
+bool Component::isNameInUse(std::string_view name, const Component *except) const {
     return std::any_of(components_.begin(), components_.end(), [&](const Component *c) {
-        return c && c != except && SameText(c->name_, name);
+        return c && c != except && sameText(c->name_, name);
     });
 }
 
@@ -150,7 +150,7 @@ Component *Component::FindComponent(std::string_view name) const {
     if (name.empty())
         return nullptr;
     auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](const Component *c) { return c && SameText(c->name_, name); });
+                           [&](const Component *c) { return c && sameText(c->name_, name); });
     return it == components_.end() ? nullptr : *it;
 }
 
@@ -182,7 +182,7 @@ void Component::Notification(Component *component, Operation operation) {
     }
 }
 
-void Component::SetHearsSiblings(bool hears) {
+void Component::setHearsSiblings(bool hears) {
     if (hears == hearsSiblings_)
         return;
     hearsSiblings_ = hears;

@@ -51,10 +51,10 @@ public:
     void SetName(const std::string &name);
     // Whether a component of this owner other than `except` is called `name` (case-insensitive).
     // An owner that also has named children of its own (a form's widgets) adds them here.
-    virtual bool IsNameInUse(std::string_view name, const Component *except) const;
+    virtual bool isNameInUse(std::string_view name, const Component *except) const;
     Component *FindComponent(std::string_view name) const;
-    static bool IsValidIdentifier(std::string_view name);
-    static bool SameText(std::string_view a, std::string_view b);
+    static bool isValidIdentifier(std::string_view name);
+    static bool sameText(std::string_view a, std::string_view b);
 
     // Room for a pointer: the add-in runtime keeps an item's wrapper here.
     std::intptr_t Tag() const { return tag_; }
@@ -73,12 +73,12 @@ public:
     // hears of what it refers to through FreeNotification, and owns nothing that listens, may
     // turn it off: an owner of many such components then does not call every one of them for
     // each sibling that comes or goes.
-    bool HearsSiblings() const { return hearsSiblings_; }
-    void SetHearsSiblings(bool hears);
+    bool hearsSiblings() const { return hearsSiblings_; }
+    void setHearsSiblings(bool hears);
 
-    bool IsLoading() const { return loading_; }
-    bool IsDestroying() const { return destroying_; }
-    void BeginLoading() { loading_ = true; }
+    bool isLoading() const { return loading_; }
+    bool isDestroying() const { return destroying_; }
+    void beginLoading() { loading_ = true; }
     // End of loading; controls override it to finish what loading deferred.
     virtual void Loaded() { loading_ = false; }
     // Marks this component and everything it owns as being destroyed. ~Component calls it; a

@@ -129,7 +129,7 @@ int qtKeyOf(std::uint8_t code) {
 
 // The Qt key a shortcut stands for; 0 for none.
 int keyOf(std::uint16_t shortCut) {
-    const QKeySequence keys = TMenuItem::ShortCutToKeySequence(shortCut);
+    const QKeySequence keys = TMenuItem::shortCutToKeySequence(shortCut);
     return keys.isEmpty() ? 0 : keys[0].toCombined();
 }
 
@@ -138,7 +138,7 @@ void scheduleSync() {
         return;
     syncScheduled = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { TMenuItem::SyncAll(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [] { TMenuItem::syncAll(); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -318,7 +318,7 @@ void TMenuItem::Remove(TMenuItem *item) {
         item->indexShortCuts(menu, false);
     items_->erase(items_->begin() + index);
     item->parent_ = nullptr;
-    if (!item->IsDestroying())
+    if (!item->isDestroying())
         item->updateAction();
     markDirty();
 }
@@ -344,7 +344,7 @@ void TMenuItem::updateAction() {
     action_->setText(IsLine() ? QString() : caption_);
     // QAction compares most of its properties itself, but not the shortcut or the icon, and a
     // change of either costs an event; items are updated several times on their way in.
-    const QKeySequence shortCut = ShortCutToKeySequence(shortCut_);
+    const QKeySequence shortCut = shortCutToKeySequence(shortCut_);
     if (action_->shortcut() != shortCut)
         action_->setShortcut(shortCut);
     action_->setVisible(visible_);
@@ -404,14 +404,14 @@ QActionGroup *TMenuItem::radioGroup(std::uint8_t index) {
 }
 
 void TMenuItem::markDirty() {
-    if (dirty_ || IsDestroying())
+    if (dirty_ || isDestroying())
         return;
     dirty_ = true;
     dirtyItems.push_back(this);
     scheduleSync();
 }
 
-void TMenuItem::SyncAll() {
+void TMenuItem::syncAll() {
     syncScheduled = false;
     // A menu bar on screen lays out all its entries again whenever one of them changes, as each
     // does that gets its first sub-item; hidden while many items are brought up to date, it
@@ -421,7 +421,7 @@ void TMenuItem::SyncAll() {
         !QApplication::activePopupWidget()) {
         for (const TMenuItem *item : dirtyItems) {
             const TMenu *menu = item->Menu();
-            QMenuBar *bar = menu ? menu->MenuBar() : nullptr;
+            QMenuBar *bar = menu ? menu->menuBar() : nullptr;
             if (bar && bar->isVisible() && std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) {
                 bar->hide();
                 hidden.push_back(bar);
@@ -447,7 +447,7 @@ void TMenuItem::SyncAll() {
 
 QWidget *TMenuItem::container() {
     if (rootOf_)
-        return rootOf_->MenuBar();
+        return rootOf_->menuBar();
     if (Count() == 0) {
         if (subMenu_) {
             action_->setMenu(nullptr);
@@ -461,7 +461,7 @@ QWidget *TMenuItem::container() {
         subMenu_->setObjectName(objectName());
         connect(subMenu_, &QMenu::aboutToShow, this, [this] {
             if (dirty_)
-                SyncAll();
+                syncAll();
         });
         action_->setMenu(subMenu_);
     }
@@ -508,7 +508,7 @@ void TMenuItem::syncActions() {
         bar->show();
 }
 
-QKeySequence TMenuItem::ShortCutToKeySequence(std::uint16_t shortCut) {
+QKeySequence TMenuItem::shortCutToKeySequence(std::uint16_t shortCut) {
     const int key = qtKeyOf(static_cast<std::uint8_t>(shortCut & 0xFF));
     if (key == 0)
         return {};
@@ -533,7 +533,7 @@ TMenu::~TMenu() {
     items_.reset();
 }
 
-void TMenu::SetMenuBar(QMenuBar *bar) {
+void TMenu::setMenuBar(QMenuBar *bar) {
     if (menuBar_ == bar)
         return;
     if (menuBar_) {
@@ -549,7 +549,7 @@ void TMenu::SetImages(halvex::ImageList *images) {
         items_->updateIcon();
 }
 
-TMenuItem *TMenu::ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) const {
+TMenuItem *TMenu::shortCutUser(std::uint16_t shortCut, const TMenuItem *except) const {
     const int key = keyOf(shortCut);
     if (key == 0)
         return nullptr;

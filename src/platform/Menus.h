@@ -44,7 +44,7 @@ public:
 //
 // An item frees its sub-items and leaves its parent when it is destroyed; a component owner may
 // free it too, whichever comes first. Changes of state reach the QAction at once; changes of the
-// tree reach the Qt menus on the next turn of the event loop (or SyncAll, or when a menu is about
+// tree reach the Qt menus on the next turn of the event loop (or syncAll, or when a menu is about
 // to show), so that inserting many items costs one rebuild instead of one per item.
 class TMenuItem : public QObject, public Component {
     Q_OBJECT
@@ -108,10 +108,10 @@ public:
     QMenu *SubMenu() const { return subMenu_; }
 
     // Brings every Qt menu up to date with its tree now.
-    static void SyncAll();
+    static void syncAll();
 
     // The QKeySequence of a 16-bit shortcut; empty for 0 or a key code without a Qt key.
-    static QKeySequence ShortCutToKeySequence(std::uint16_t shortCut);
+    static QKeySequence shortCutToKeySequence(std::uint16_t shortCut);
 
 private:
     friend class TMenu;
@@ -162,8 +162,8 @@ public:
     ~TMenu() override;
 
     TMenuItem *Items() const { return items_.get(); }
-    QMenuBar *MenuBar() const { return menuBar_; }
-    void SetMenuBar(QMenuBar *bar);
+    QMenuBar *menuBar() const { return menuBar_; }
+    void setMenuBar(QMenuBar *bar);
     halvex::ImageList *Images() const { return images_; }
     void SetImages(halvex::ImageList *images);
 
@@ -172,7 +172,7 @@ public:
     // An item of the tree other than `except` whose shortcut is the same key for Qt (the numeric
     // keypad's minus and the other minus are one key), or null. Qt disables both items of such a
     // pair.
-    TMenuItem *ShortCutUser(std::uint16_t shortCut, const TMenuItem *except) const;
+    TMenuItem *shortCutUser(std::uint16_t shortCut, const TMenuItem *except) const;
 
 private:
     friend class TMenuItem;

@@ -107,7 +107,7 @@ void ButtonListEditor::nameEditingFinished() {
     if (name == button->Name())
         return;
     // A button always has a name: the empty one, which components may take, is refused here.
-    bool renamed = Component::IsValidIdentifier(name) && !form_.IsNameInUse(name, button);
+    bool renamed = Component::isValidIdentifier(name) && !form_.isNameInUse(name, button);
     if (renamed) {
         try {
             button->SetName(name);

@@ -381,7 +381,7 @@ void TPluginWizard::edtProjNameButtonClick() {
 
 void TPluginWizard::btnFinishClick() {
     const halvex::PluginDescription d = description();
-    if (!passes(halvex::CheckUnitFileName(d)))
+    if (!passes(halvex::checkUnitFileName(d)))
         return;
     std::string buffer = utf8(Memo1->toPlainText());
     halvex::FinishResult result;
@@ -441,14 +441,14 @@ bool TPluginWizard::passes(const std::optional<std::string> &failure) {
     return false;
 }
 
-bool TPluginWizard::IsNameInUse(std::string_view name, const Component *except) const {
-    if (Component::IsNameInUse(name, except))
+bool TPluginWizard::isNameInUse(std::string_view name, const Component *except) const {
+    if (Component::isNameInUse(name, except))
         return true;
     const auto *exceptObject = dynamic_cast<const QObject *>(except);
     const QList<QObject *> all = findChildren<QObject *>();
     for (const QObject *o : all) {
         if (o != exceptObject && !o->objectName().isEmpty() &&
-            SameText(utf8(o->objectName()), name))
+            sameText(utf8(o->objectName()), name))
             return true;
     }
     return false;

@@ -78,7 +78,7 @@ public:
     static QString applicationTitle();
 
     // Preview buttons may not take the name of any widget of the form either.
-    bool IsNameInUse(std::string_view name, const Component *except) const override;
+    bool isNameInUse(std::string_view name, const Component *except) const override;
 
     // Event handlers, named after the control and the event.
     void FormCreate();

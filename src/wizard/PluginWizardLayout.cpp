@@ -122,7 +122,7 @@ void TPluginWizard::createForm() {
     createSettingsPage();
 
     HalvexButton1 = new THalvexButton(this, this);
-    HalvexButton1->BeginLoading();
+    HalvexButton1->beginLoading();
     HalvexButton1->SetName("HalvexButton1");
     HalvexButton1->SetLeft(88);
     HalvexButton1->SetTop(272);

@@ -38,7 +38,7 @@ THostForm::THostForm(ModalServices &modal) {
     Images->SetName("Images");
     MainMenu = new TMenu(this);
     MainMenu->SetName("MainMenu");
-    MainMenu->SetMenuBar(menuBar());
+    MainMenu->setMenuBar(menuBar());
     MainMenu->SetImages(Images);
     TMenuItem *root = MainMenu->Items();
     mnuFile = item("mnuFile", "&File", root);
@@ -65,7 +65,7 @@ THostForm::THostForm(ModalServices &modal) {
     setCentralWidget(central);
     statusBar()->showMessage("Ready");
 
-    Manager->SetModalServices(&modal);
+    Manager->setModalServices(&modal);
     Manager->SetMenu(MainMenu);
     Manager->SetImageList(Images);
     Manager->SetControlBar(ControlBar);
@@ -101,7 +101,7 @@ void AddinTest::TearDown() {
 
 const TProbe &AddinTest::load(const std::string &name) {
     const std::string path = addinPath(name);
-    const TAddinLoadResult result = manager->LoadAddin(path);
+    const TAddinLoadResult result = manager->loadAddin(path);
     loadedPaths.push_back(path);
     if (!result)
         throw std::runtime_error("loading " + name + " failed: " + result.Message);
@@ -109,7 +109,7 @@ const TProbe &AddinTest::load(const std::string &name) {
 }
 
 const TProbe &AddinTest::probeOf(const std::string &name) const {
-    const TAddinRecord *addin = manager->Registry().find(name);
+    const TAddinRecord *addin = manager->registry().find(name);
     if (!addin)
         throw std::runtime_error(name + " is not loaded");
     auto table = reinterpret_cast<TProbeTableFunction>(addin->Handle.symbol(kProbeTableSymbol));
@@ -119,14 +119,14 @@ const TProbe &AddinTest::probeOf(const std::string &name) const {
 }
 
 void AddinTest::asAddin(const std::string &name, const std::function<void()> &code) {
-    TAddinRecord *addin = manager->Registry().find(name);
+    TAddinRecord *addin = manager->registry().find(name);
     ASSERT_NE(addin, nullptr) << name;
-    const std::optional<std::string> error = manager->Registry().call(addin, "a test", code);
+    const std::optional<std::string> error = manager->registry().call(addin, "a test", code);
     EXPECT_FALSE(error) << *error;
 }
 
 TAddinRecord *AddinTest::record(const std::string &name) const {
-    TAddinRecord *addin = manager->Registry().find(name);
+    TAddinRecord *addin = manager->registry().find(name);
     EXPECT_NE(addin, nullptr) << name << " is not loaded";
     return addin;
 }
@@ -137,15 +137,15 @@ void AddinTest::destroyForm() {
 }
 
 THMenuItemMain *AddinTest::wrapperOf(const TMenuItem *item) const {
-    return manager->Registry().menuOf(item);
+    return manager->registry().menuOf(item);
 }
 
 THMenuItemMain *AddinTest::menuMain(THMenuItem *item) const {
-    return manager->Registry().knownMenu(item);
+    return manager->registry().knownMenu(item);
 }
 
 THButtonMain *AddinTest::buttonMain(THButtonItem *item) const {
-    return manager->Registry().knownButton(item);
+    return manager->registry().knownButton(item);
 }
 
 std::vector<std::string> AddinTest::messageBoxes() const {

@@ -55,7 +55,7 @@ TEST_F(AddinScreenshots, HostWithAddinMenusAndToolbars) {
     probe.ButtonSetCaption(probe.InsertButton(0, "Text", "Caption", phLog), "Go");
 
     form->show();
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     save(form.get(), "addin-host.png");
 
     for (THMenuItem *menu : {probe.FindMenu("mnuTools"), addins}) {

@@ -181,7 +181,7 @@ TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
     // The host's Save still answers its keys.
     form->show();
     QApplication::setActiveWindow(form.get());
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(journal.has("host saves"));
 }
@@ -255,7 +255,7 @@ TEST_F(ItemsTest, APointerToARemovedItemStaysHarmlessAndNeverNamesAnotherItem) {
     THMenuItem *tidyMenu = other.FindMenu("mnuToolstidy");
     THMenuItem *tidyRun = other.FindMenu("mnuToolstidyRun");
     THButtonItem *tidyButton =
-        manager->Registry().buttonOf(manager->ToolbarPanel("tidy")->findChild<THalvexButton *>());
+        manager->registry().buttonOf(manager->toolbarPanel("tidy")->findChild<THalvexButton *>());
     ASSERT_NE(tidyMenu, nullptr);
     ASSERT_NE(tidyButton, nullptr);
     EXPECT_TRUE(other.RemoveMenu(tidyMenu));
@@ -277,9 +277,9 @@ TEST_F(ItemsTest, APointerToARemovedItemStaysHarmlessAndNeverNamesAnotherItem) {
     // The exit procedure removes what it holds, which must not be what the other add-in made.
     EXPECT_TRUE(manager->UnloadAddin("tidy"));
     EXPECT_EQ(other.MenuGetName(mine), "mnuToolsMine");
-    EXPECT_EQ(manager->Registry().findMenu("mnuToolsMine"), mine);
+    EXPECT_EQ(manager->registry().findMenu("mnuToolsMine"), mine);
     EXPECT_EQ(other.ButtonGetHint(myButton), "Mine");
-    EXPECT_EQ(manager->ToolbarPanel("tidy")->ButtonCount, 1);
+    EXPECT_EQ(manager->toolbarPanel("tidy")->ButtonCount, 1);
 }
 
 TEST_F(ItemsTest, AnAddinCannotReleaseTheReferenceTheHostHolds) {
@@ -303,7 +303,7 @@ TEST_F(ItemsTest, AnAddinCannotReleaseTheReferenceTheHostHolds) {
     EXPECT_EQ(probe.ButtonGetHint(button), "Counted");
     EXPECT_EQ(probe.GetMenuCount(), 4);
     EXPECT_EQ(wrapperOf(form->mnuOpen), hostItem);
-    manager->Registry().menuOf(form->mnuTools->Items(0))->MenuItem->Action()->trigger();
+    manager->registry().menuOf(form->mnuTools->Items(0))->MenuItem->Action()->trigger();
     EXPECT_TRUE(journal.has("click mnuToolsCounted"));
     EXPECT_TRUE(probe.RemoveMenu(item));
     EXPECT_TRUE(probe.RemoveButton(button));
@@ -340,7 +340,7 @@ TEST_F(ItemsTest, ButtonsTakeEveryChange) {
     EXPECT_TRUE(probe.ButtonSetButtonStyle(button, sdk::hbVSeperator));
     EXPECT_EQ(probe.ButtonGetButtonStyle(button), sdk::hbVSeperator);
     EXPECT_EQ(b->width(), 6);
-    EXPECT_EQ(manager->ToolbarPanel("Standard")->width(), 6);
+    EXPECT_EQ(manager->toolbarPanel("Standard")->width(), 6);
 }
 
 TEST_F(ItemsTest, ButtonImageIndexCopiesOneImageOfTheList) {

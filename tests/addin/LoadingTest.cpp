@@ -162,9 +162,9 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     ASSERT_TRUE(dir.isValid());
     const FailureCase &c = GetParam();
     const std::string path = c.prepare(dir.path());
-    const size_t entries = manager->Registry().interfaces().size();
+    const size_t entries = manager->registry().interfaces().size();
 
-    const TAddinLoadResult result = manager->LoadAddin(path);
+    const TAddinLoadResult result = manager->loadAddin(path);
 
     EXPECT_FALSE(result);
     EXPECT_EQ(result.Error, c.error);
@@ -186,10 +186,10 @@ TEST_P(LoadFailures, NameTheFileAndTheCauseAndLeaveNothingBehind) {
     EXPECT_FALSE(Module::isMapped(path));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
     EXPECT_EQ(form->mnuTools->Count(), 1);
-    const auto &list = manager->Registry().interfaces();
+    const auto &list = manager->registry().interfaces();
     EXPECT_TRUE(std::all_of(list.begin() + static_cast<std::ptrdiff_t>(entries), list.end(),
                             [](const THInterface *entry) { return entry == nullptr; }));
-    EXPECT_TRUE(manager->ToolbarNames().empty());
+    EXPECT_TRUE(manager->toolbarNames().empty());
     EXPECT_TRUE(form->ControlBar->findChildren<QWidget *>().isEmpty());
     EXPECT_TRUE(messageBoxes().empty());
 
@@ -236,7 +236,7 @@ TEST_F(LoadingTest, ASecondAddinOfTheSameNameIsRefused) {
         QFile::link(QString::fromStdString(addinPath("probe")), QString::fromStdString(link)));
 
     for (const std::string &path : {addinPath("probe"), copy}) {
-        const TAddinLoadResult result = manager->LoadAddin(path);
+        const TAddinLoadResult result = manager->loadAddin(path);
         EXPECT_EQ(result.Error, TAddinLoadError::AlreadyLoaded) << path;
         EXPECT_NE(result.Message.find("an add-in named \"probe\" is already loaded from " +
                                       addinPath("probe")),
@@ -244,7 +244,7 @@ TEST_F(LoadingTest, ASecondAddinOfTheSameNameIsRefused) {
             << result.Message;
     }
     // Another name for the very same library would share its globals.
-    const TAddinLoadResult alias = manager->LoadAddin(link);
+    const TAddinLoadResult alias = manager->loadAddin(link);
     EXPECT_EQ(alias.Error, TAddinLoadError::AlreadyLoaded);
     EXPECT_NE(alias.Message.find("it is the library of the add-in \"probe\""), std::string::npos)
         << alias.Message;
@@ -260,13 +260,13 @@ TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
     const std::string name = GetParam();
     load(name);
     ASSERT_EQ(form->mnuTools->Count(), 2);
-    TAddinPanel *panel = manager->ToolbarPanel(name);
+    TAddinPanel *panel = manager->toolbarPanel(name);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->ButtonCount, 1);
 
     EXPECT_TRUE(manager->UnloadAddin(name));
     EXPECT_EQ(form->mnuTools->Count(), 1);
-    EXPECT_EQ(manager->Registry().findMenu("mnuTools" + name), nullptr);
+    EXPECT_EQ(manager->registry().findMenu("mnuTools" + name), nullptr);
     EXPECT_EQ(panel->ButtonCount, 0);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_TRUE(panel->findChildren<THalvexButton *>().isEmpty());
@@ -274,7 +274,7 @@ TEST_P(Leftovers, AreRemovedAfterTheExitProcedureAndBeforeTheLibraryGoes) {
 
     // Loaded again, its items work: nothing points into the library that went.
     load(name);
-    TMenuItem *run = manager->Registry().findMenu("mnuTools" + name + "Run")->MenuItem;
+    TMenuItem *run = manager->registry().findMenu("mnuTools" + name + "Run")->MenuItem;
     ASSERT_NE(run, nullptr);
     run->Action()->trigger();
     EXPECT_TRUE(journal.has("click mnuTools" + name + "Run"));
@@ -306,9 +306,9 @@ TEST_F(LoadingTest, NothingThatCallsIntoALibraryOutlivesIt) {
 
     EXPECT_TRUE(manager->UnloadAddin("probe"));
     for (const char *name : {"mnuToolsTimed", "mnuLent", "mnuToolstidyRun"})
-        EXPECT_EQ(manager->Registry().findMenu(name), nullptr) << name;
-    EXPECT_EQ(manager->ToolbarPanel("Timed")->ButtonCount, 0);
-    EXPECT_EQ(manager->Registry().findMenu("mnuPlain"), plain);
+        EXPECT_EQ(manager->registry().findMenu(name), nullptr) << name;
+    EXPECT_EQ(manager->toolbarPanel("Timed")->ButtonCount, 0);
+    EXPECT_EQ(manager->registry().findMenu("mnuPlain"), plain);
     // Every action left can be triggered: none of them leads into the unmapped library.
     std::function<void(TMenuItem *)> triggerAll = [&](TMenuItem *item) {
         for (int i = 0; i < item->Count(); ++i) {
@@ -326,7 +326,7 @@ TEST_F(LoadingTest, ALibraryThatStaysMappedAfterUnloadingIsReportedOnceWithItsCa
     // Not through load(): the library stays mapped for the rest of the process.
     const std::string path = addinPath("unique");
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(manager->LoadAddin(path)) << round;
+        ASSERT_TRUE(manager->loadAddin(path)) << round;
         if (round == 0)
             modal.pushMessageBoxResult(halvex::id::OK);
         EXPECT_TRUE(manager->UnloadAddin("unique"));
@@ -336,7 +336,7 @@ TEST_F(LoadingTest, ALibraryThatStaysMappedAfterUnloadingIsReportedOnceWithItsCa
               std::vector<std::string>{
                   "Halvex Host|48|Add-in \"unique\" (" + path +
                   ") stays in memory after it was unloaded, and keeps the values of its globals "
-                  "when it is loaded again: it has unique symbols (_ZZ10EntryCountvE5count), "
+                  "when it is loaded again: it has unique symbols (_ZZ10entryCountvE5count), "
                   "which g++ makes of static variables in inline functions and templates (see "
                   "the add-in SDK's header). Build it with -fno-gnu-unique."});
 }
@@ -349,7 +349,7 @@ TEST_F(LoadingTest, ALibraryOthersCanChangeIsRefusedUnlessTheHostAllowsIt) {
     const std::string real =
         QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
 
-    const TAddinLoadResult refused = manager->LoadAddin(path);
+    const TAddinLoadResult refused = manager->loadAddin(path);
     EXPECT_EQ(refused.Error, TAddinLoadError::WritableByOthers);
     EXPECT_EQ(refused.Message, "Cannot load the add-in " + path +
                                    ": others than its owner and root could change what it runs: "
@@ -359,8 +359,8 @@ TEST_F(LoadingTest, ALibraryOthersCanChangeIsRefusedUnlessTheHostAllowsIt) {
     EXPECT_FALSE(Module::isMapped(path));
     EXPECT_TRUE(manager->AddinList().empty());
 
-    manager->SetLoadWritableAddins(true);
-    const TAddinLoadResult allowed = manager->LoadAddin(path);
+    manager->setLoadWritableAddins(true);
+    const TAddinLoadResult allowed = manager->loadAddin(path);
     EXPECT_TRUE(allowed) << allowed.Message;
     EXPECT_TRUE(journal.has("entry probe"));
     EXPECT_TRUE(manager->UnloadAddin("probe"));
@@ -375,8 +375,8 @@ TEST_F(LoadingTest, NothingIsMappedBeforeTheHostAndTheProbeHaveHadTheirSay) {
         asked.push_back(file);
         return std::string("it is held back (it crashed the host)");
     };
-    manager->SetProbePath("/nonexistent/halvex-addin-probe");
-    const TAddinLoadResult held = manager->LoadAddin(path);
+    manager->setProbePath("/nonexistent/halvex-addin-probe");
+    const TAddinLoadResult held = manager->loadAddin(path);
     EXPECT_EQ(held.Error, TAddinLoadError::Refused);
     EXPECT_EQ(held.Message,
               "Cannot load the add-in " + path + ": it is held back (it crashed the host)");
@@ -384,21 +384,21 @@ TEST_F(LoadingTest, NothingIsMappedBeforeTheHostAndTheProbeHaveHadTheirSay) {
 
     // A probe that cannot run lets nothing through; without the probe the library loads.
     manager->OnCheckAddin = nullptr;
-    const TAddinLoadResult noProbe = manager->LoadAddin(path);
+    const TAddinLoadResult noProbe = manager->loadAddin(path);
     EXPECT_EQ(noProbe.Error, TAddinLoadError::NoProbe);
     EXPECT_EQ(noProbe.Message, "Cannot load the add-in " + path +
                                    ": the add-in probe /nonexistent/halvex-addin-probe cannot be "
                                    "run: No such file or directory");
     EXPECT_TRUE(journal.lines.empty());
     EXPECT_FALSE(Module::isMapped(path));
-    manager->SetProbeAddins(false);
-    EXPECT_TRUE(manager->LoadAddin(path));
+    manager->setProbeAddins(false);
+    EXPECT_TRUE(manager->loadAddin(path));
     EXPECT_TRUE(manager->UnloadAddin("probe"));
 
     // The probe beside the program passes a good library.
-    manager->SetProbeAddins(true);
-    manager->SetProbePath({});
-    const TAddinLoadResult probed = manager->LoadAddin(path);
+    manager->setProbeAddins(true);
+    manager->setProbePath({});
+    const TAddinLoadResult probed = manager->loadAddin(path);
     EXPECT_TRUE(probed) << probed.Message;
     EXPECT_TRUE(manager->UnloadAddin("probe"));
 }
@@ -458,7 +458,7 @@ TEST_F(LoadingTest, AHostHandlerThatRaisesAroundTheEntryFailsTheLoadCleanly) {
     manager->OnGetAddinParams = [](THalvexAddinManager *, THalvexAddinManagerParams &) {
         throw std::runtime_error("no parameters today");
     };
-    TAddinLoadResult result = manager->LoadAddin(addinPath("tidy"));
+    TAddinLoadResult result = manager->loadAddin(addinPath("tidy"));
     EXPECT_EQ(result.Error, TAddinLoadError::HostFailed);
     EXPECT_NE(result.Message.find("OnGetAddinParams raised an error: no parameters today"),
               std::string::npos);
@@ -468,7 +468,7 @@ TEST_F(LoadingTest, AHostHandlerThatRaisesAroundTheEntryFailsTheLoadCleanly) {
     manager->OnAfterAddinParams = [](THalvexAddinManager *, THalvexAddinManagerParams &) {
         throw std::runtime_error("too late");
     };
-    result = manager->LoadAddin(addinPath("tidy"));
+    result = manager->loadAddin(addinPath("tidy"));
     EXPECT_EQ(result.Error, TAddinLoadError::HostFailed);
     EXPECT_EQ(journal.lines,
               (std::vector<std::string>{"entry tidy", "exit tidy", "sub-item already gone"}));
@@ -491,7 +491,7 @@ TEST_F(LoadingTest, LoadAddinsTakesEverySharedLibraryOfADirectoryInNameOrder) {
     QDir(dir.path()).mkdir("libfolder.so");
     ::mkfifo((dir.path() + "/libpipe.so").toLocal8Bit().constData(), 0600);
 
-    const std::vector<TAddinLoadResult> results = manager->LoadAddins(dir.path().toStdString());
+    const std::vector<TAddinLoadResult> results = manager->loadAddins(dir.path().toStdString());
     std::vector<std::string> seen;
     for (const TAddinLoadResult &result : results)
         seen.push_back(
@@ -513,7 +513,7 @@ TEST_F(LoadingTest, LoadAddinsTakesEverySharedLibraryOfADirectoryInNameOrder) {
 
     form = std::make_unique<THostForm>(modal);
     manager = form->Manager;
-    const std::vector<TAddinLoadResult> none = manager->LoadAddins(dir.path().toStdString() + "/x");
+    const std::vector<TAddinLoadResult> none = manager->loadAddins(dir.path().toStdString() + "/x");
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].Error, TAddinLoadError::FileNotFound);
     EXPECT_NE(none[0].Message.find("the add-in directory cannot be read"), std::string::npos);

@@ -13,7 +13,7 @@ namespace {
 using ManagerTest = AddinTest;
 
 TEST_F(ManagerTest, WrapsTheHostMenuDepthFirstAsSystemObjects) {
-    const std::vector<THInterface *> &list = manager->Registry().interfaces();
+    const std::vector<THInterface *> &list = manager->registry().interfaces();
     ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0], manager->ToolServices());
     const TMenuItem *expected[] = {form->mnuFile,  form->mnuOpen,    form->mnuSave, form->mnuEdit,
@@ -23,7 +23,7 @@ TEST_F(ManagerTest, WrapsTheHostMenuDepthFirstAsSystemObjects) {
         EXPECT_EQ(wrapper->MenuItem, expected[i]) << i;
         EXPECT_TRUE(wrapper->SystemObject);
         EXPECT_EQ(expected[i]->Tag(), reinterpret_cast<std::intptr_t>(wrapper));
-        EXPECT_EQ(wrapper->RefCount(), 1);
+        EXPECT_EQ(wrapper->refCount(), 1);
     }
     EXPECT_EQ(form->MainMenu->Items()->Tag(), 0); // the root has no wrapper
 }
@@ -31,17 +31,17 @@ TEST_F(ManagerTest, WrapsTheHostMenuDepthFirstAsSystemObjects) {
 TEST_F(ManagerTest, WrapsNothingWithoutMenuOrWhileDesigningAndOnlyOnce) {
     THalvexAddinManager noMenu(form.get());
     noMenu.Loaded();
-    EXPECT_EQ(noMenu.Registry().interfaces().size(), 1u);
+    EXPECT_EQ(noMenu.registry().interfaces().size(), 1u);
 
     THalvexAddinManager designed;
     designed.SetMenu(form->MainMenu);
     designed.SetDesigning(true);
     designed.Loaded();
-    EXPECT_EQ(designed.Registry().interfaces().size(), 1u);
+    EXPECT_EQ(designed.registry().interfaces().size(), 1u);
 
-    const size_t before = manager->Registry().interfaces().size();
+    const size_t before = manager->registry().interfaces().size();
     manager->Loaded();
-    EXPECT_EQ(manager->Registry().interfaces().size(), before);
+    EXPECT_EQ(manager->registry().interfaces().size(), before);
 }
 
 TEST_F(ManagerTest, ForgetsTheMenuImageListAndControlBarWhenTheyGo) {
@@ -54,7 +54,7 @@ TEST_F(ManagerTest, ForgetsTheMenuImageListAndControlBarWhenTheyGo) {
     EXPECT_EQ(manager->Menu(), nullptr);
     // The wrappers of the host's items are still there, and harmless.
     EXPECT_EQ(file->MenuItem, nullptr);
-    EXPECT_EQ(manager->Registry().findMenu("mnuFile"), nullptr);
+    EXPECT_EQ(manager->registry().findMenu("mnuFile"), nullptr);
 
     const TProbe &probe = load("probe");
     EXPECT_EQ(probe.GetMenuCount(), 0);
@@ -68,8 +68,8 @@ TEST_F(ManagerTest, ForgetsTheMenuImageListAndControlBarWhenTheyGo) {
     // A toolbar without a control bar shows nowhere and is no window of its own.
     THButtonItem *button = probe.InsertButton(0, "Nowhere", "hint", phNone);
     ASSERT_NE(button, nullptr);
-    ASSERT_NE(manager->ToolbarPanel("Nowhere"), nullptr);
-    EXPECT_TRUE(manager->ToolbarPanel("Nowhere")->isHidden());
+    ASSERT_NE(manager->toolbarPanel("Nowhere"), nullptr);
+    EXPECT_TRUE(manager->toolbarPanel("Nowhere")->isHidden());
     EXPECT_TRUE(probe.RemoveButton(button));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ManagerTest, InOwnerStyleTheHostPlacesAndHearsOfButtons) {
     ASSERT_NE(button, nullptr);
     THalvexButton *placed = buttonMain(button)->Button;
     EXPECT_EQ(placed->parentWidget(), &holder);
-    EXPECT_EQ(manager->ToolbarPanel("Mine"), nullptr);
+    EXPECT_EQ(manager->toolbarPanel("Mine"), nullptr);
     placed->Click();
     EXPECT_TRUE(journal.has("click Mine button"));
     EXPECT_TRUE(probe.RemoveButton(button));
@@ -169,7 +169,7 @@ TEST_F(ManagerTest, CallsFromAnotherThreadRaiseInsteadOfTouchingWidgets) {
         attempt([&] { probe.InsertMenu(0, nullptr, "Threaded", phNone); });
         attempt([&] { probe.MenuGetCaption(file); });
         attempt([&] { probe.AddRef(file); });
-        attempt([&] { manager->LoadAddin(addinPath("tidy")); });
+        attempt([&] { manager->loadAddin(addinPath("tidy")); });
     });
     worker.join();
     ASSERT_EQ(messages.size(), 4u);
@@ -177,9 +177,9 @@ TEST_F(ManagerTest, CallsFromAnotherThreadRaiseInsteadOfTouchingWidgets) {
                            "only on its user-interface thread");
     EXPECT_EQ(messages[1].rfind("GetCaption was called from another thread", 0), 0u);
     EXPECT_EQ(messages[2].rfind("AddRef was called", 0), 0u);
-    EXPECT_EQ(messages[3].rfind("LoadAddin was called", 0), 0u);
+    EXPECT_EQ(messages[3].rfind("loadAddin was called", 0), 0u);
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(file->RefCount(), 1);
+    EXPECT_EQ(file->refCount(), 1);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
         halvex::testing::ensureApplication();
         bar = std::make_unique<QMenuBar>();
         menuOwner = std::make_unique<TMenu>();
-        menuOwner->SetMenuBar(bar.get());
+        menuOwner->setMenuBar(bar.get());
     }
 
     TMenuItem *add(TMenuItem *parent, const char *caption) {
@@ -101,7 +101,7 @@ TEST_F(MenusTest, QtMenusFollowTheTreeOnTheNextSync) {
     add(file, "-");
     TMenuItem *quit = add(file, "E&xit");
     add(menu().Items(), "&Help");
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
 
     EXPECT_EQ(texts(bar.get()), QStringList({"&File", "&Help"}));
     ASSERT_NE(file->SubMenu(), nullptr);
@@ -121,14 +121,14 @@ TEST_F(MenusTest, QtMenusFollowTheTreeOnTheNextSync) {
     file->Remove(quit);
     file->Insert(0, quit);
     delete open;
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     EXPECT_EQ(texts(file->SubMenu()), QStringList({"E&xit", "|"}));
 
     // An item without sub-items has no Qt menu().
     delete file->Items(1);
     file->Remove(quit);
     delete quit;
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     EXPECT_EQ(file->SubMenu(), nullptr);
     EXPECT_EQ(file->Action()->menu(), nullptr);
 }
@@ -191,21 +191,21 @@ TEST_F(MenusTest, QtFollowsEveryKindOfChangeBetweenSyncs) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         menuOwner = std::make_unique<TMenu>();
-        menuOwner->SetMenuBar(bar.get());
+        menuOwner->setMenuBar(bar.get());
         // The File menu may go with a change of the menu bar's entries, so it changes first.
         QPointer<TMenuItem> file = add(menu().Items(), "&File");
         for (int i = 0; i < 6; ++i) {
             add(menu().Items(), "Top");
             add(file, "Sub");
         }
-        TMenuItem::SyncAll();
+        TMenuItem::syncAll();
         for (TMenuItem *parent : {file.data(), menu().Items()}) {
             std::vector<TMenuItem *> made;
             c.change(parent, made);
             for (TMenuItem *item : made)
                 item->SetCaption(QStringLiteral("New"));
         }
-        TMenuItem::SyncAll();
+        TMenuItem::syncAll();
         EXPECT_EQ(bar->actions(), actionsOf(menu().Items()));
         if (file && file->Count() > 0) {
             ASSERT_NE(file->SubMenu(), nullptr);
@@ -284,7 +284,7 @@ TEST_F(MenusTest, ATriggeredActionClicksTheItemAndLeavesTheCheckMarksToIt) {
 TEST_F(MenusTest, AnItemThatFreesItselfFromItsClickHandlerIsNoTrouble) {
     TMenuItem *item = add(menu().Items(), "Once");
     item->OnClick = [](TMenuItem *sender) { delete sender; };
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     item->Action()->trigger();
     EXPECT_EQ(menu().Items()->Count(), 0);
 }

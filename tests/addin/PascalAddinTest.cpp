@@ -23,7 +23,7 @@ using namespace addintest;
 
 namespace {
 
-// ProbeAddin.pas: what its entry does.
+// probeAddin.pas: what its entry does.
 enum TScenario : std::int32_t {
     psTidy = 0,
     psTable = 1,
@@ -37,7 +37,7 @@ enum TScenario : std::int32_t {
     psThread = 9,
 };
 
-// ProbeAddin.pas's TProbeControl, handed to the probe as User.
+// probeAddin.pas's TProbeControl, handed to the probe as User.
 struct TProbeControl {
     void (*Note)(void *self, const char *line);
     void *NoteSelf;
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         REQUIRE_FPC();
         AddinTest::SetUp();
-        manager->SetPascalServerPath(HALVEX_PASCAL_SERVER);
+        manager->setPascalServerPath(HALVEX_PASCAL_SERVER);
         manager->OnGetRegLocation = [](THalvexAddinManager *, std::string &location) {
             location = "Software\\Halvex\\Probe";
         };
@@ -68,14 +68,14 @@ protected:
         loadingProbe = true;
         const std::string path = addinPath(kProbe);
         loadedPaths.push_back(path);
-        TAddinLoadResult result = manager->LoadAddin(path);
+        TAddinLoadResult result = manager->loadAddin(path);
         loadingProbe = false;
         return result;
     }
 
     // The host's item of that name, or null.
     TMenuItem *item(const std::string &name) const {
-        THMenuItemMain *wrapper = manager->Registry().findMenu(name);
+        THMenuItemMain *wrapper = manager->registry().findMenu(name);
         return wrapper ? wrapper->MenuItem.data() : nullptr;
     }
 
@@ -86,7 +86,7 @@ protected:
     }
 
     void clickButton(const std::string &toolbar, int number) {
-        TAddinPanel *panel = manager->ToolbarPanel(toolbar);
+        TAddinPanel *panel = manager->toolbarPanel(toolbar);
         ASSERT_NE(panel, nullptr) << toolbar;
         const QList<THalvexButton *> buttons = panel->findChildren<THalvexButton *>();
         ASSERT_GT(buttons.size(), number) << toolbar;
@@ -105,12 +105,12 @@ private:
 
 TEST_F(PascalAddinTest, EveryOperationOfTheTablesWorksFromPascal) {
     modal.pushMessageBoxResult(id::YES);
-    const std::size_t pictures = LivePictures();
+    const std::size_t pictures = livePictures();
     const TAddinLoadResult result = loadProbe(psTable);
     ASSERT_TRUE(result) << result.Message;
     // Its pictures were the host's: AddBitmap and AddIcon took them, and what GetBitmap and
     // GetIcon made the Pascal side gave back to the host to free.
-    EXPECT_EQ(LivePictures(), pictures);
+    EXPECT_EQ(livePictures(), pictures);
 
     // What Pascal got back from the host, in the order of the tables.
     const std::vector<std::string> expected = {
@@ -212,7 +212,7 @@ TEST_F(PascalAddinTest, EveryOperationOfTheTablesWorksFromPascal) {
     EXPECT_EQ(form->mnuFile->Caption(), "&File");
     EXPECT_EQ(form->Images->Count(), 2);
 
-    TAddinPanel *panel = manager->ToolbarPanel("Probe Bar");
+    TAddinPanel *panel = manager->toolbarPanel("Probe Bar");
     ASSERT_NE(panel, nullptr);
     const QList<THalvexButton *> buttons = panel->findChildren<THalvexButton *>();
     ASSERT_EQ(buttons.size(), 1);
@@ -254,7 +254,7 @@ TEST_F(PascalAddinTest, ClicksReachTheHandlersAndUnloadLeavesNothingSoItLoadsAfr
                                             "button click Probe button, the same object: True"}));
         EXPECT_TRUE(manager->UnloadAddin(kProbe));
         EXPECT_EQ(item("mnuProbe"), nullptr);
-        EXPECT_TRUE(manager->ToolbarPanel("Probe Bar")->isHidden());
+        EXPECT_TRUE(manager->toolbarPanel("Probe Bar")->isHidden());
         EXPECT_FALSE(Module::isMapped(addinPath(kProbe)));
     }
 }
@@ -316,7 +316,7 @@ TEST_F(PascalAddinTest, AnExitProcedureThatRaisesIsReportedAndTheAddinStays) {
                                   "Halvex Host|16|Add-in \"PascalProbe\" (" + addinPath(kProbe) +
                                   ") raised an error in its exit procedure: Exception: raised in "
                                   "the exit procedure"});
-    EXPECT_NE(manager->FindAddin(kProbe), nullptr);
+    EXPECT_NE(manager->findAddin(kProbe), nullptr);
     EXPECT_TRUE(Module::isMapped(addinPath(kProbe)));
 
     // Destroying the host still unloads it, after one more call of its exit procedure.
@@ -363,13 +363,13 @@ TEST_F(PascalAddinTest, ACallFromAnotherThreadRaisesInTheAddin) {
 TEST_F(PascalAddinTest, AnInteractiveAddinRegistersWithTheHostsServerByNameAndVersion) {
     const std::string path = addinPath("ToolsProject");
     loadedPaths.push_back(path);
-    const TAddinLoadResult result = manager->LoadAddin(path);
+    const TAddinLoadResult result = manager->loadAddin(path);
     ASSERT_TRUE(result) << result.Message;
     const TAddinRecord *addin = record("ToolsProject");
     ASSERT_NE(addin, nullptr);
     ASSERT_NE(addin->Pascal, nullptr);
-    ASSERT_EQ(addin->Pascal->Clients().size(), 1u);
-    const TPascalAddin::TClient &client = addin->Pascal->Clients().front();
+    ASSERT_EQ(addin->Pascal->clients().size(), 1u);
+    const TPascalAddin::TClient &client = addin->Pascal->clients().front();
     EXPECT_EQ(client.Name, "Tools Plugin");
     EXPECT_EQ(client.Version, 2);
     EXPECT_EQ(client.Error, "");
@@ -383,10 +383,10 @@ TEST_F(PascalAddinTest, AnInteractiveAddinRegistersWithTheHostsServerByNameAndVe
 }
 
 TEST_F(PascalAddinTest, AnInteractiveAddinWithoutTheServerIsRefusedBeforeItsEntryRuns) {
-    manager->SetPascalServerPath("/nonexistent/libhalvexpascalserver.so");
+    manager->setPascalServerPath("/nonexistent/libhalvexpascalserver.so");
     const std::string path = addinPath("ToolsProject");
     loadedPaths.push_back(path);
-    const TAddinLoadResult result = manager->LoadAddin(path);
+    const TAddinLoadResult result = manager->loadAddin(path);
     EXPECT_EQ(result.Error, TAddinLoadError::NoServer);
     EXPECT_EQ(result.Stage, TAddinLoadStage::VersionChecked);
     EXPECT_NE(result.Message.find("it is a Pascal add-in of the Interactive style, which "
@@ -426,20 +426,20 @@ TEST_F(PascalAddinTest, ALibraryCompiledWithoutTheToolIsToldApartByName) {
     ASSERT_TRUE(dir.isValid());
     const std::string path = compileWithoutTheTool(dir.path());
     loadedPaths.push_back(path);
-    const TAddinLoadResult pascal = manager->LoadAddin(path);
+    const TAddinLoadResult pascal = manager->loadAddin(path);
     EXPECT_EQ(pascal.Error, TAddinLoadError::PascalNoTool);
     EXPECT_EQ(pascal.Message,
               "Cannot load the add-in " + path +
                   ": it was compiled by Free Pascal without halvex-fpc-build, which exports its "
                   "entry point, its interface version and the boundary its calls need; build it "
                   "with \"halvex-fpc-build PROJECT.dpr\"");
-    EXPECT_TRUE(IsFreePascalLibrary(path));
+    EXPECT_TRUE(isFreePascalLibrary(path));
 
     // A C++ library without an entry is another failure.
     const std::string cpp = addinPath("noentry");
     loadedPaths.push_back(cpp);
-    EXPECT_EQ(manager->LoadAddin(cpp).Error, TAddinLoadError::NoEntry);
-    EXPECT_FALSE(IsFreePascalLibrary(cpp));
+    EXPECT_EQ(manager->loadAddin(cpp).Error, TAddinLoadError::NoEntry);
+    EXPECT_FALSE(isFreePascalLibrary(cpp));
 }
 
 } // namespace

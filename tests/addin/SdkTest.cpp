@@ -148,7 +148,7 @@ class ShortCuts : public ::testing::TestWithParam<ShortCutCase> {};
 
 TEST_P(ShortCuts, MapToQtKeySequences) {
     const ShortCutCase &c = GetParam();
-    EXPECT_EQ(halvex::TMenuItem::ShortCutToKeySequence(static_cast<std::uint16_t>(c.shortCut)),
+    EXPECT_EQ(halvex::TMenuItem::shortCutToKeySequence(static_cast<std::uint16_t>(c.shortCut)),
               c.expected)
         << c.shortCut;
 }

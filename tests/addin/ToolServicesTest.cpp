@@ -21,7 +21,7 @@ namespace {
 using ToolServicesTest = AddinTest;
 
 TMenuItem *itemOf(THMenuItem *wrapper, const THalvexAddinManager &manager) {
-    THMenuItemMain *known = manager.Registry().knownMenu(wrapper);
+    THMenuItemMain *known = manager.registry().knownMenu(wrapper);
     return known ? known->MenuItem.data() : nullptr;
 }
 
@@ -39,11 +39,11 @@ TEST_F(ToolServicesTest, InsertMenuPutsTheItemWhereAskedWithinTheTarget) {
     EXPECT_EQ(probe.MenuGetName(first), "mnuProject");
     EXPECT_EQ(probe.MenuGetCaption(print), "&Print");
     EXPECT_EQ(itemOf(print, *manager)->Tag(), reinterpret_cast<std::intptr_t>(print));
-    EXPECT_EQ(manager->Registry().interfaces().back(), first);
-    EXPECT_EQ(menuMain(print)->RefCount(), 1);
+    EXPECT_EQ(manager->registry().interfaces().back(), first);
+    EXPECT_EQ(menuMain(print)->refCount(), 1);
     EXPECT_FALSE(menuMain(print)->SystemObject);
 
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     ASSERT_NE(form->mnuFile->SubMenu(), nullptr);
     EXPECT_EQ(form->mnuFile->SubMenu()->actions().value(2), itemOf(print, *manager)->Action());
     EXPECT_EQ(form->menuBar()->actions().value(0)->text(), "&Project");
@@ -123,7 +123,7 @@ TEST_F(ToolServicesTest, ACaptionThatMakesNoIdentifierIsRefusedWithAMessage) {
         EXPECT_NE(boxes[0].find("not a valid component name"), std::string::npos) << boxes[0];
     }
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(manager->Registry().interfaces().size(), 9u);
+    EXPECT_EQ(manager->registry().interfaces().size(), 9u);
 }
 
 TEST_F(ToolServicesTest, MenusInAnyLanguageGoInUnderNamesThatFindThem) {
@@ -220,8 +220,8 @@ TEST_F(ToolServicesTest, RemoveMenuRetiresTheSubItemsWithTheirItem) {
 
     EXPECT_TRUE(probe.RemoveMenu(parent));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(manager->Registry().interfaces()[childEntry], nullptr);
-    EXPECT_EQ(manager->Registry().interfaces()[childEntry + 1], nullptr);
+    EXPECT_EQ(manager->registry().interfaces()[childEntry], nullptr);
+    EXPECT_EQ(manager->registry().interfaces()[childEntry + 1], nullptr);
     EXPECT_EQ(probe.FindMenu("mnuParentChild"), nullptr);
     EXPECT_EQ(probe.FindMenu("mnuParentChildGrandchild"), nullptr);
     EXPECT_FALSE(probe.RemoveMenu(child));
@@ -239,7 +239,7 @@ TEST_F(ToolServicesTest, RemoveMenuTakesHostItemsTooAndRefusesStrangers) {
     const size_t editEntry = menuMain(edit)->ListIndex;
     EXPECT_TRUE(probe.RemoveMenu(edit));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 3);
-    EXPECT_EQ(manager->Registry().interfaces()[editEntry], nullptr);
+    EXPECT_EQ(manager->registry().interfaces()[editEntry], nullptr);
     EXPECT_EQ(form->FindComponent("mnuEdit"), nullptr);
 
     EXPECT_FALSE(probe.RemoveMenu(nullptr));
@@ -264,9 +264,9 @@ TEST_F(ToolServicesTest, ButtonsOfOneToolbarNameShareOnePanelThatHidesWhenEmpty)
     THButtonItem *a = probe.InsertButton(1, "Standard", "A", phNone);
     THButtonItem *b = probe.InsertButton(0, "Standard", "B", phNone);
     THButtonItem *c = probe.InsertButton(-2, "standard", "C", phNone);
-    TAddinPanel *panel = manager->ToolbarPanel("STANDARD");
+    TAddinPanel *panel = manager->toolbarPanel("STANDARD");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(manager->ToolbarNames().size(), 1u);
+    EXPECT_EQ(manager->toolbarNames().size(), 1u);
     EXPECT_EQ(panel->ButtonCount, 3);
     EXPECT_EQ(panel->parentWidget(), form->ControlBar);
     EXPECT_FALSE(panel->isHidden());
@@ -289,7 +289,7 @@ TEST_F(ToolServicesTest, ButtonsOfOneToolbarNameShareOnePanelThatHidesWhenEmpty)
     EXPECT_TRUE(panel->isHidden());
 
     THButtonItem *d = probe.InsertButton(0, "Standard", "D", phNone);
-    EXPECT_EQ(manager->ToolbarPanel("Standard"), panel);
+    EXPECT_EQ(manager->toolbarPanel("Standard"), panel);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(panel->ButtonCount, 1);
     EXPECT_TRUE(probe.RemoveButton(d));
@@ -300,8 +300,8 @@ TEST_F(ToolServicesTest, ToolbarsLineUpInTheControlBarLeavingRoomForAGrabber) {
     THButtonItem *first = probe.InsertButton(0, "First", "1", phNone);
     THButtonItem *firstToo = probe.InsertButton(1, "First", "2", phNone);
     THButtonItem *second = probe.InsertButton(0, "Second", "3", phNone);
-    TAddinPanel *one = manager->ToolbarPanel("First");
-    TAddinPanel *two = manager->ToolbarPanel("Second");
+    TAddinPanel *one = manager->toolbarPanel("First");
+    TAddinPanel *two = manager->toolbarPanel("Second");
     EXPECT_GE(one->x(), 11);
     EXPECT_GE(two->x(), one->x() + one->width() + 11);
     const int secondX = two->x();
@@ -320,7 +320,7 @@ TEST_F(ToolServicesTest, AControlBarWithALayoutTakesTheToolbarsIntoIt) {
     manager->SetControlBar(&bar);
     const TProbe &probe = load("probe");
     THButtonItem *button = probe.InsertButton(0, "Laid out", "b", phNone);
-    TAddinPanel *panel = manager->ToolbarPanel("Laid out");
+    TAddinPanel *panel = manager->toolbarPanel("Laid out");
     EXPECT_EQ(panel->parentWidget(), &bar);
     EXPECT_GE(layout->indexOf(panel), 0);
     EXPECT_TRUE(probe.RemoveButton(button));
@@ -369,7 +369,7 @@ TEST_P(ForgedPictures, AreRefusedWithAnErrorAndNothingIsReadPastThemOrFreedTwice
     const ForgeryCase &c = GetParam();
     for (const bool icon : {false, true}) {
         const std::int32_t before = probe.GetImageCount();
-        const std::size_t pictures = LivePictures();
+        const std::size_t pictures = livePictures();
         std::string message = c.message;
         if (icon)
             message.replace(0, 9, "AddIcon");
@@ -377,13 +377,13 @@ TEST_P(ForgedPictures, AreRefusedWithAnErrorAndNothingIsReadPastThemOrFreedTwice
         // Only the first handing over of the picture handed twice went in.
         EXPECT_EQ(probe.GetImageCount(), before + (c.forgery == pfHandedTwice ? 1 : 0));
         // A refused picture that the SDK made is freed all the same, as the SDK promises.
-        EXPECT_EQ(LivePictures(), pictures);
+        EXPECT_EQ(livePictures(), pictures);
     }
 }
 
 TEST_F(ToolServicesTest, EveryPictureHandedOverIsFreedWhateverBecomesOfIt) {
     const TProbe &probe = load("probe");
-    const std::size_t pictures = LivePictures();
+    const std::size_t pictures = livePictures();
     EXPECT_EQ(probe.AddBitmap(1024, 1024, 0xFF00FF00), 0);
     EXPECT_EQ(probe.GetBitmap(0).Width, 16); // read and freed by the add-in
     delete form->Images;
@@ -391,7 +391,7 @@ TEST_F(ToolServicesTest, EveryPictureHandedOverIsFreedWhateverBecomesOfIt) {
         EXPECT_EQ(probe.AddBitmap(1024, 1024, 0xFF00FF00), -1); // no image list: nowhere to go
         EXPECT_EQ(probe.AddIcon(1024, 1024, 0xFF00FF00), -1);
     }
-    EXPECT_EQ(LivePictures(), pictures);
+    EXPECT_EQ(livePictures(), pictures);
 }
 
 const char kNotMadeBySdk[] =
@@ -483,8 +483,8 @@ TEST_F(Clicks, AHandlerMayRemoveItsOwnItemOrButton) {
     EXPECT_TRUE(journal.has("removed mnuOnce"));
     EXPECT_TRUE(journal.has("removed Once button"));
     EXPECT_EQ(form->MainMenu->Items()->Count(), 4);
-    EXPECT_EQ(manager->ToolbarPanel("Standard")->ButtonCount, 0);
-    EXPECT_TRUE(manager->ToolbarPanel("Standard")->findChildren<THalvexButton *>().isEmpty());
+    EXPECT_EQ(manager->toolbarPanel("Standard")->ButtonCount, 0);
+    EXPECT_TRUE(manager->toolbarPanel("Standard")->findChildren<THalvexButton *>().isEmpty());
 }
 
 } // namespace

@@ -35,10 +35,10 @@ class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
+        previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void TearDown() override { QDir::setCurrent(previous); }
 
     static CliResult run(const std::vector<std::string> &args, const std::string &input = {}) {
         MemorySource in(input);
@@ -64,7 +64,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QString previous_;
+    QString previous;
 };
 
 // The tools add-in, built field by field rather than through the JSON reader, so that a key

@@ -40,11 +40,11 @@ using testing::toolsAddin;
 
 class GeneratorCli : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     RunResult run(const QStringList &args, const std::string &input = {}) {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(HALVEX_GEN_EXE), args);
         EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(input.data(), static_cast<qint64>(input.size()));
@@ -61,10 +61,10 @@ protected:
         return run(QStringList{"--answers", "-"} + extra, json);
     }
 
-    std::string file(const char *name) const { return readFile(dir_.filePath(name)); }
-    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+    std::string file(const char *name) const { return readFile(dir.filePath(name)); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 
-    QTemporaryDir dir_;
+    QTemporaryDir dir;
 };
 
 TEST_F(GeneratorCli, WritesTheToolsAddinAndPrintsEachPathInOrder) {
@@ -150,7 +150,7 @@ TEST_P(GeneratorCliStreams, ReportFailuresOfTheProcessStreams) {
         args << QString::fromUtf8(arg).replace(
             "@TOOLS@", QString::fromStdString(exampleAnswers("tools-addin.json")));
     QProcess process;
-    process.setWorkingDirectory(dir_.path());
+    process.setWorkingDirectory(dir.path());
     process.start("/bin/sh", args);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

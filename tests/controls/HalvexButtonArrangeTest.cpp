@@ -38,7 +38,7 @@ class ArrangeRowTable : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(ArrangeRowTable, PlacesEachMemberAfterThePreviousOne) {
     const RowCase &c = GetParam();
-    EXPECT_EQ(THalvexButton::ArrangeRow(c.members, c.alignTopLeft), c.expected);
+    EXPECT_EQ(THalvexButton::arrangeRow(c.members, c.alignTopLeft), c.expected);
 }
 
 QRect at(int x, int y, int w = 23, int h = 22) {
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ArrangeRow, EqualPositionsShareTheRowInSomeOrder) {
-    const auto places = THalvexButton::ArrangeRow(
+    const auto places = THalvexButton::arrangeRow(
         {{1, at(0, 0)}, {1, at(0, 0)}, {0, at(0, 0)}, {1, at(0, 0)}}, true);
     EXPECT_EQ(places[2], QPoint(0, 0));
     const std::set<int> lefts = {places[0].x(), places[1].x(), places[3].x()};

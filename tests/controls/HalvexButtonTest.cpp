@@ -110,7 +110,7 @@ TEST_F(ButtonTest, SizesFollowTheStyleAndTheSeparatorRules) {
          {30, 10}},
         {"stored separator after a stored size",
          [](THalvexButton &b) {
-             b.BeginLoading();
+             b.beginLoading();
              b.SetWidth(25);
              b.SetHeight(40);
              b.SetButtonStyle(hbVSeperator);
@@ -257,15 +257,15 @@ TEST_F(ButtonTest, FlatButtonsShowAFrameOnlyWhenHotOrDown) {
 TEST(ButtonLayout, GlyphAndCaptionAreCentredTogether) {
     QRect glyph;
     QRect text;
-    THalvexButton::LayoutContent({60, 22}, {16, 16}, {20, 14}, glyph, text);
+    THalvexButton::layoutContent({60, 22}, {16, 16}, {20, 14}, glyph, text);
     EXPECT_EQ(glyph, QRect(10, 3, 16, 16));
     EXPECT_EQ(text, QRect(30, 4, 20, 14));
 
-    THalvexButton::LayoutContent({22, 22}, {16, 16}, {}, glyph, text);
+    THalvexButton::layoutContent({22, 22}, {16, 16}, {}, glyph, text);
     EXPECT_EQ(glyph, QRect(3, 3, 16, 16));
     EXPECT_TRUE(text.isNull());
 
-    THalvexButton::LayoutContent({40, 22}, {}, {20, 14}, glyph, text);
+    THalvexButton::layoutContent({40, 22}, {}, {20, 14}, glyph, text);
     EXPECT_TRUE(glyph.isNull());
     EXPECT_EQ(text, QRect(10, 4, 20, 14));
 }
@@ -274,12 +274,12 @@ TEST(ButtonLayout, ContentWiderThanAnyWidgetIsHeldToTheLargestWidgetSize) {
     // Sizes this large used to overflow the sums on the way to the centre.
     QRect glyph;
     QRect text;
-    THalvexButton::LayoutContent({23, 22}, {INT_MAX, INT_MAX}, {INT_MAX, 14}, glyph, text);
+    THalvexButton::layoutContent({23, 22}, {INT_MAX, INT_MAX}, {INT_MAX, 14}, glyph, text);
     EXPECT_EQ(glyph, QRect(-16777205, -8388596, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(text, QRect(14, 4, QWIDGETSIZE_MAX, 14));
 
     // A button of no size (a negative one counts as none) centres on its corner.
-    THalvexButton::LayoutContent({-5, INT_MIN}, {16, 16}, {}, glyph, text);
+    THalvexButton::layoutContent({-5, INT_MIN}, {16, 16}, {}, glyph, text);
     EXPECT_EQ(glyph, QRect(-8, -8, 16, 16));
     EXPECT_TRUE(text.isNull());
 }
@@ -332,7 +332,7 @@ protected:
 
 TEST_F(ImageListGlyphTest, WhileLoadingTheIndexWaitsForLoaded) {
     button->SetGlyph(QPixmap::fromImage(solid(16, 16, Qt::black)));
-    button->BeginLoading();
+    button->beginLoading();
     button->SetImageIndex(1);
     EXPECT_TRUE(button->Glyph().isNull()) << "cleared, not fetched";
     button->SetImageList(list);
@@ -410,7 +410,7 @@ TEST_F(ImageListGlyphTest, ALoadedButtonWithoutIndexKeepsItsStoredGlyph) {
     // The form's help button: its own two-image glyph, Position -1.
     QWidget panel;
     auto *help = new THalvexButton(&owner, &panel);
-    help->BeginLoading();
+    help->beginLoading();
     help->setGeometry(88, 272, 25, 25);
     help->SetGlyph(QPixmap::fromImage(solid(32, 16, Qt::red)));
     help->SetNumGlyphs(2);

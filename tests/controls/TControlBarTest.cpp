@@ -65,7 +65,7 @@ TEST(ControlBar, WrapsItsChildrenWhenNarrowedAndFitsItsHeightToTheRows) {
     QWidget window;
     window.resize(400, 200);
     auto *bar = new TControlBar(&window);
-    bar->SetFitToBands(true);
+    bar->setFitToBands(true);
     EXPECT_TRUE(bar->isHidden()) << "an empty bar takes no room";
 
     std::vector<QWidget *> panels;

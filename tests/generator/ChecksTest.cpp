@@ -127,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                       d.SpinEdit3 = 1;
                   },
                   std::nullopt},
-        CheckCase{"empty unit file name", CheckUnitFileName,
+        CheckCase{"empty unit file name", checkUnitFileName,
                   [](PluginDescription &d) { d.edtFileName.clear(); },
                   std::string("Please select a valid file name.")},
-        CheckCase{"unit file name of spaces passes", CheckUnitFileName,
+        CheckCase{"unit file name of spaces passes", checkUnitFileName,
                   [](PluginDescription &d) { d.edtFileName = "   "; }, std::nullopt}),
     testing::NamedBy<&CheckCase::name>{});
 

@@ -16,7 +16,7 @@ using namespace roadtest;
 struct CppCase {
     std::string label;
     std::string answers; // a file of examples/answers/, or the JSON itself
-    bool inline_ = false;
+    bool isJson = false;
 };
 
 void PrintTo(const CppCase &c, std::ostream *os) {
@@ -74,7 +74,7 @@ std::vector<CppCase> cppCases() {
 }
 
 QString answersFile(const CppCase &c, const QString &dir) {
-    if (!c.inline_)
+    if (!c.isJson)
         return QStringLiteral(HALVEX_EXAMPLES_DIR "/answers/") + QString::fromStdString(c.answers);
     const QString path = dir + "/" + QString::fromStdString(c.label) + ".json";
     QFile file(path);
@@ -151,7 +151,7 @@ public:
             mustRun(QStringLiteral(HALVEX_CMAKE), {"--build", dir_->path() + "/build"},
                     "building the add-ins");
         } catch (const std::exception &e) {
-            error_ = e.what();
+            buildError = e.what();
         }
     }
     static void TearDownTestSuite() {
@@ -161,11 +161,11 @@ public:
 
 protected:
     static QTemporaryDir *dir_;
-    static std::string error_;
+    static std::string buildError;
 };
 
 QTemporaryDir *GeneratedCppAddin::dir_ = nullptr;
-std::string GeneratedCppAddin::error_;
+std::string GeneratedCppAddin::buildError;
 
 // What a host shows of an add-in loaded alone: its menus (without the Add-ins menu, which
 // names the library's path) and its toolbars.
@@ -182,7 +182,7 @@ std::string menusAndToolbars(const QString &library) {
 }
 
 TEST_P(GeneratedCppAddin, RunsInTheHostAsItsAnswersSay) {
-    ASSERT_EQ(error_, "");
+    ASSERT_EQ(buildError, "");
     const CppCase &c = GetParam();
     const QString folder = dir_->path() + "/" + QString::fromStdString(c.label);
     const Answers a = readAnswers(answersFile(c, dir_->path()));

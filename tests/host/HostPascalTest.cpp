@@ -245,8 +245,8 @@ TEST_F(PascalWhichAreLoaded, ListsTheClientsOfAPascalAddin) {
     if (addin.empty())
         GTEST_SKIP() << "Free Pascal (fpc) was not found when the build was configured, so the "
                         "build made no Pascal add-in";
-    window->Manager()->SetPascalServerPath(HALVEX_PASCAL_SERVER);
-    const halvex::TAddinLoadResult result = window->Manager()->LoadAddin(addin);
+    window->Manager()->setPascalServerPath(HALVEX_PASCAL_SERVER);
+    const halvex::TAddinLoadResult result = window->Manager()->loadAddin(addin);
     ASSERT_TRUE(result) << result.Message;
     modal.pushMessageBoxResult(halvex::id::OK);
     click("mnuAddinsLoaded");

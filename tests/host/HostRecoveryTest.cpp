@@ -62,7 +62,7 @@ TEST_F(HostRecoveryTest, TheCopyFollowsTheDocumentAndIsTakenBeforeAddinCodeRuns)
     const QString saved = folders.path("saved.txt");
     window->setRecoveryDelay(50);
     window->setRecoveryFile(copy);
-    QPlainTextEdit *editor = window->Editor();
+    QPlainTextEdit *editor = window->editor();
 
     // A moment after the edits, not at every key.
     editor->insertPlainText(QStringLiteral("first words\n"));
@@ -163,7 +163,7 @@ TEST_F(HostRecoveryTest, HeldBackLastsAcrossStartsWhateverThePathHolds) {
     modal.clearCalls();
 
     // The Add-ins menu lists it; a click allows it again, for good.
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     TMenuItem *heldBack = item("mnuAddinsHeldBack");
     ASSERT_NE(heldBack, nullptr);
     ASSERT_EQ(heldBack->Count(), 2); // "(none held back)" hidden, and the library

@@ -26,7 +26,7 @@ namespace hosttest {
 namespace {
 
 void settle() {
-    TMenuItem::SyncAll();
+    TMenuItem::syncAll();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
@@ -57,7 +57,7 @@ TEST(HostScreenshots, HostWithTheExampleAddins) {
     HostWindow window(modal);
     window.resize(640, 360);
     window.show();
-    window.Editor()->setPlainText("A document of the host's own.\nThe add-ins put their menus "
+    window.editor()->setPlainText("A document of the host's own.\nThe add-ins put their menus "
                                   "and toolbars around it.");
     ASSERT_TRUE(window.loadAddin(kPaletteAddin).Ok());
     ASSERT_TRUE(window.loadAddin(kToolsAddin).Ok());
@@ -111,7 +111,7 @@ TEST(HostScreenshots, HostWithTheExampleAddins) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("These are notes, not a library; long enough for an ELF header.\n");
     file.close();
-    const TAddinLoadResult result = window.Manager()->LoadAddin(bad.toStdString());
+    const TAddinLoadResult result = window.Manager()->loadAddin(bad.toStdString());
     ASSERT_FALSE(result.Ok());
     const auto box = QtModalServices::createMessageBox(
         &window, QString::fromStdString(result.Message), kTitle, mb::OK | mb::ICONERROR);

@@ -93,7 +93,7 @@ TEST_F(HostWindowTest, AddinsMenuLoadsListsAndUnloadsAnAddin) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].request.filter, "Add-in Libraries|*.so|All Files|*");
     EXPECT_TRUE(dialogs[0].request.fileName.startsWith(HostWindow::defaultAddinDirectory()));
-    ASSERT_NE(window->Manager()->FindAddin("tools"), nullptr);
+    ASSERT_NE(window->Manager()->findAddin("tools"), nullptr);
     // The add-in found the host's Tools menu and put its items under it.
     EXPECT_EQ(namesUnder(item("mnuTools")).at(2), "mnuToolsRun");
 
@@ -109,7 +109,7 @@ TEST_F(HostWindowTest, AddinsMenuLoadsListsAndUnloadsAnAddin) {
 
     // Unloading from its own entry: the entry goes while Qt is still delivering its click.
     click("mnuAddinsUnloadtools");
-    EXPECT_EQ(window->Manager()->FindAddin("tools"), nullptr);
+    EXPECT_EQ(window->Manager()->findAddin("tools"), nullptr);
     EXPECT_FALSE(Module::isMapped(kToolsAddin.toStdString()));
     EXPECT_EQ(namesUnder(unload), std::vector<std::string>{"mnuAddinsUnloadNone"});
     EXPECT_TRUE(item("mnuAddinsUnloadNone")->Visible());
@@ -247,7 +247,7 @@ TEST_F(HostWindowTest, ANarrowWindowWrapsTheToolbarsAndKeepsEveryButtonInReach) 
     }
     // The bar grows by a row and the text below it gives that room.
     EXPECT_GT(bar->height(), oneRow);
-    EXPECT_GE(window->Editor()->y(), bar->y() + bar->height());
+    EXPECT_GE(window->editor()->y(), bar->y() + bar->height());
 
     window->resize(640, 400);
     settle();
@@ -262,7 +262,7 @@ TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
     for (const char *name : {"mnuAddinsUnload", "mnuEditUndo", "mnuToolsWordWrap"})
         ASSERT_TRUE(services->RemoveMenu(services->FindMenu(StringToHString(name)))) << name;
 
-    QTest::keyClicks(window->Editor(), "typed");
+    QTest::keyClicks(window->editor(), "typed");
     ASSERT_TRUE(window->loadAddin(kToolsAddin).Ok());
     ASSERT_TRUE(window->unloadAddin("tools"));
     const std::string menu = menuText();
@@ -274,7 +274,7 @@ TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
 TEST_F(HostWindowTest, ClosingAChangedDocumentAsksFirst) {
     const QTemporaryDir dir;
     const QString path = dir.filePath("notes.txt");
-    QTest::keyClicks(window->Editor(), "draft");
+    QTest::keyClicks(window->editor(), "draft");
     EXPECT_TRUE(window->windowTitle().startsWith("Untitled[*]"));
     EXPECT_TRUE(window->isWindowModified());
 
@@ -308,11 +308,11 @@ TEST_F(HostWindowTest, OpensAndSavesTextFiles) {
     }
     modal.pushOpenFile(path);
     click("mnuFileOpen");
-    EXPECT_EQ(window->Editor()->toPlainText(), "Dear add-in,\n");
+    EXPECT_EQ(window->editor()->toPlainText(), "Dear add-in,\n");
     EXPECT_TRUE(window->windowTitle().startsWith("letter.txt[*]"));
 
-    window->Editor()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(window->Editor(), "thanks");
+    window->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->editor(), "thanks");
     click("mnuFileSave");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -33,7 +33,7 @@ public:
         : Component(owner), label(std::move(label)), journal(journal) {}
     ~Probe() override {
         if (journal)
-            journal->push_back(label + (IsDestroying() ? "" : " (not destroying)"));
+            journal->push_back(label + (isDestroying() ? "" : " (not destroying)"));
     }
     void Notification(Component *component, Operation operation) override {
         Component::Notification(component, operation);
@@ -58,11 +58,11 @@ public:
 // An owner that also reserves the names of things it holds outside its component list.
 class FormLike : public Component {
 public:
-    bool IsNameInUse(std::string_view name, const Component *except) const override {
+    bool isNameInUse(std::string_view name, const Component *except) const override {
         for (const char *reserved : {"Edit1", "lstButtons"})
-            if (SameText(name, reserved))
+            if (sameText(name, reserved))
                 return true;
-        return Component::IsNameInUse(name, except);
+        return Component::isNameInUse(name, except);
     }
 };
 
@@ -253,11 +253,11 @@ TEST(ComponentMisc, TagHoldsAPointer) {
 
 TEST(ComponentMisc, LoadingStateRunsFromBeginLoadingToLoaded) {
     Component c;
-    EXPECT_FALSE(c.IsLoading());
-    c.BeginLoading();
-    EXPECT_TRUE(c.IsLoading());
+    EXPECT_FALSE(c.isLoading());
+    c.beginLoading();
+    EXPECT_TRUE(c.isLoading());
     c.Loaded();
-    EXPECT_FALSE(c.IsLoading());
+    EXPECT_FALSE(c.isLoading());
 }
 
 // The watcher and the watched have different owners, or none: the notice must arrive anyway.
@@ -361,7 +361,7 @@ TEST(ComponentNotification, OnlySiblingsThatHearThemAreToldOfEachOther) {
     Component owner;
     auto *listening = new Probe(&owner);
     auto *deaf = new Probe(&owner);
-    deaf->SetHearsSiblings(false);
+    deaf->setHearsSiblings(false);
     auto *late = new Probe(&owner);
     delete late;
     EXPECT_EQ(listening->removals(late), 1);
@@ -369,12 +369,12 @@ TEST(ComponentNotification, OnlySiblingsThatHearThemAreToldOfEachOther) {
 
     // Hearing again, it hears the next one as the others do.
     auto *last = new Probe(&owner);
-    deaf->SetHearsSiblings(true);
+    deaf->setHearsSiblings(true);
     auto *next = new Probe(&owner);
     EXPECT_EQ(deaf->notices, std::vector<Notice>({{next, Operation::opInsert}}));
     EXPECT_EQ(last->notices, std::vector<Notice>({{next, Operation::opInsert}}));
     // The notice about a deaf component still reaches the others.
-    deaf->SetHearsSiblings(false);
+    deaf->setHearsSiblings(false);
     delete deaf;
     EXPECT_EQ(listening->removals(deaf), 1);
     EXPECT_EQ(owner.ComponentCount(), 3);

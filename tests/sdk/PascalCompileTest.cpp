@@ -54,7 +54,7 @@ using testing::toolsAddin;
 // Nested menus, a negative position, two toolbars: every statement shape of the constructor.
 PluginDescription simpleWithItems() {
     PluginDescription d;
-    d.lstMenus.push_back(makeMenuDefinition("mnuEditor", "&Editor", -1, "", ""));
+    d.lstMenus.push_back(makeMenuDefinition("mnuEditor", "&editor", -1, "", ""));
     d.lstMenus.push_back(makeMenuDefinition("mnuFormat", "&Format", 0, "Format", "mnuEditor"));
     d.lstMenus.push_back(makeMenuDefinition("mnuCount", "Count", 1, "Count", "mnuEditor"));
     // One letter is a Char constant to the compiler, which a string parameter does not take

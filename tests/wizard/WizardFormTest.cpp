@@ -249,8 +249,8 @@ TEST_F(WizardForm, CarriesAnIdleAddinManager) {
     EXPECT_EQ(manager->Menu(), nullptr);
     EXPECT_EQ(manager->ImageList(), nullptr);
     EXPECT_EQ(manager->ControlBar(), nullptr);
-    ASSERT_EQ(manager->Registry().interfaces().size(), 1u);
-    EXPECT_EQ(manager->Registry().interfaces()[0],
+    ASSERT_EQ(manager->registry().interfaces().size(), 1u);
+    EXPECT_EQ(manager->registry().interfaces()[0],
               static_cast<THInterface *>(manager->ToolServices()));
     EXPECT_TRUE(manager->AddinList().empty());
 }
@@ -262,9 +262,9 @@ TEST_F(WizardForm, EveryWidgetAndOwnedComponentNameIsTaken) {
     EXPECT_NE(form->FindComponent("HalvexButton1"), nullptr);
     for (const char *name : {"Memo1", "label3", "PageControl", "pgSettings", "SpinEdit3", "od",
                              "edtPluginName", "ControlBar1", "Panel1", "btnFinish"})
-        EXPECT_TRUE(form->IsNameInUse(name, nullptr)) << name;
+        EXPECT_TRUE(form->isNameInUse(name, nullptr)) << name;
     for (const char *name : {"btnOpen", "Edit8", "mnuFile"})
-        EXPECT_FALSE(form->IsNameInUse(name, nullptr)) << name;
+        EXPECT_FALSE(form->isNameInUse(name, nullptr)) << name;
 }
 
 // The command line refuses button names as the editor does, without a form to ask: the names

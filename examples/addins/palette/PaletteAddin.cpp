@@ -3,7 +3,7 @@
 //
 // It draws its pictures itself and hands them to the host's image list (AddBitmap, AddIcon).
 // Its "Palette" toolbar shows three shapes as a group of buttons of which one is down at a
-// time, a separator, a Flip button and a Lock button. Flip reads the chosen shape back from the
+// time, a separator, a flip button and a Lock button. flip reads the chosen shape back from the
 // image list (GetBitmap), turns it upside down, adds the copy and puts it on a second toolbar,
 // "Flipped", which the host makes on first use and hides again once Clear has emptied it. Lock
 // disables the shape buttons and swaps its own picture and hint. The Palette menu offers the
@@ -30,33 +30,33 @@ constexpr std::uint32_t kGold = 0xFFE0A020;
 // Whether the pixel at (x, y) belongs to a shape; (0, 0) is the top left.
 using TShape = bool (*)(int x, int y);
 
-bool Circle(int x, int y) {
+bool circle(int x, int y) {
     const int dx = 2 * x - 15, dy = 2 * y - 15; // doubled, so the centre falls between pixels
     return dx * dx + dy * dy <= 13 * 13;
 }
-bool Square(int x, int y) {
+bool square(int x, int y) {
     return x >= 2 && x <= 13 && y >= 2 && y <= 13;
 }
-bool Triangle(int x, int y) {
+bool triangle(int x, int y) {
     // Apex at the top, base at the bottom.
     return y >= 2 && y <= 13 && 2 * x - 15 <= y - 1 && 15 - 2 * x <= y - 1;
 }
-bool Diamond(int x, int y) {
+bool diamond(int x, int y) {
     const int dx = 2 * x - 15, dy = 2 * y - 15;
     return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 14;
 }
-bool ArrowsUpDown(int x, int y) {
+bool arrowsUpDown(int x, int y) {
     const bool shaft = x >= 7 && x <= 8 && y >= 3 && y <= 12;
     const bool up = y <= 5 && y >= 1 && x >= 8 - (y - 1) && x <= 7 + (y - 1);
     const bool down = y >= 10 && y <= 14 && x >= 8 - (14 - y) && x <= 7 + (14 - y);
     return shaft || up || down;
 }
-bool LockClosed(int x, int y) {
+bool lockClosed(int x, int y) {
     const bool body = x >= 3 && x <= 12 && y >= 7 && y <= 14;
     const bool shackle = y >= 2 && y <= 6 && (x == 5 || x == 10 || (y <= 3 && x >= 5 && x <= 10));
     return body || shackle;
 }
-bool LockOpen(int x, int y) {
+bool lockOpen(int x, int y) {
     const bool body = x >= 3 && x <= 12 && y >= 7 && y <= 14;
     const bool shackle = y >= 1 && y <= 5 && (x == 8 || x == 13 || (y <= 2 && x >= 8 && x <= 13));
     return body || shackle;
@@ -73,7 +73,7 @@ template <class THandle> void Paint(THandle *picture, TShape shape, std::uint32_
 }
 
 // The host takes the picture over in AddBitmap and frees it; we never free it ourselves.
-std::int32_t AddPicture(THToolServices *service, TShape shape, std::uint32_t colour) {
+std::int32_t addPicture(THToolServices *service, TShape shape, std::uint32_t colour) {
     HBitmap bitmap = HalvexCreateBitmap(kSide, kSide);
     if (!bitmap)
         return -1;
@@ -96,7 +96,7 @@ private:
         THButtonItem *button;
     };
 
-    void ShapeButtonClick(THButtonItem *sender);
+    void shapeButtonClick(THButtonItem *sender);
     void btnFlipButtonClick(THButtonItem *sender);
     void btnLockButtonClick(THButtonItem *sender);
     void mnuPaletteFlipMenuClick(THMenuItem *sender);
@@ -104,11 +104,11 @@ private:
     void mnuPaletteLockMenuClick(THMenuItem *sender);
     void mnuPaletteAboutMenuClick(THMenuItem *sender);
 
-    THMenuItem *AddItem(const char *caption, const char *hint, std::int32_t image,
+    THMenuItem *addItem(const char *caption, const char *hint, std::int32_t image,
                         THMenuClickEvent onClick);
-    void Flip();
+    void flip();
     void Clear();
-    void ToggleLock();
+    void toggleLock();
 
     THToolServices *FService;
     std::vector<TShapeButton> FShapes;
@@ -137,15 +137,15 @@ constexpr std::int32_t kShapeGroup = 1;
 TPalettePlugin::TPalettePlugin(THToolServices *service) : FService(service) {
     // Pictures first: each AddBitmap returns the index of the new image in the host's list.
     // Other add-ins add images too, so keep the indexes, never assume them.
-    FShapes = {{"Circle", AddPicture(FService, Circle, kRed), nullptr},
-               {"Square", AddPicture(FService, Square, kBlue), nullptr},
-               {"Triangle", AddPicture(FService, Triangle, kGreen), nullptr}};
-    const std::int32_t flipImage = AddPicture(FService, ArrowsUpDown, kGrey);
-    FLockedImage = AddPicture(FService, LockClosed, kGold);
-    FUnlockedImage = AddPicture(FService, LockOpen, kGold);
+    FShapes = {{"Circle", addPicture(FService, circle, kRed), nullptr},
+               {"Square", addPicture(FService, square, kBlue), nullptr},
+               {"Triangle", addPicture(FService, triangle, kGreen), nullptr}};
+    const std::int32_t flipImage = addPicture(FService, arrowsUpDown, kGrey);
+    FLockedImage = addPicture(FService, lockClosed, kGold);
+    FUnlockedImage = addPicture(FService, lockOpen, kGold);
     // Icons go the same way; this one marks the About item.
     if (HIcon icon = HalvexCreateIcon(kSide, kSide)) {
-        Paint(icon, Diamond, kBlue);
+        Paint(icon, diamond, kBlue);
         FIcon = FService->AddIcon(icon);
     }
 
@@ -154,7 +154,7 @@ TPalettePlugin::TPalettePlugin(THToolServices *service) : FService(service) {
     for (TShapeButton &shape : FShapes) {
         shape.button = FService->InsertButton(
             position++, StringToHString(kToolbar), StringToHString(shape.name),
-            HalvexButtonClick<&TPalettePlugin::ShapeButtonClick>(this));
+            HalvexButtonClick<&TPalettePlugin::shapeButtonClick>(this));
         shape.button->SetImageIndex(shape.image); // copies the image into the button once
         shape.button->SetGroupIndex(kShapeGroup);
     }
@@ -176,14 +176,14 @@ TPalettePlugin::TPalettePlugin(THToolServices *service) : FService(service) {
         FService->InsertMenu(count > 0 ? count - 1 : 0, nullptr, StringToHString("&Palette"), {});
     if (!mnuPalette_)
         return; // a host without a menu: the toolbar is all there is
-    AddItem("&Flip Shape", "Adds the chosen shape upside down to the Flipped toolbar", flipImage,
+    addItem("&flip Shape", "Adds the chosen shape upside down to the Flipped toolbar", flipImage,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteFlipMenuClick>(this));
-    AddItem("&Clear Flipped", "Empties the Flipped toolbar", -1,
+    addItem("&Clear Flipped", "Empties the Flipped toolbar", -1,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteClearMenuClick>(this));
-    mnuPaletteLock_ = AddItem("&Lock Shapes", "Disables the shape buttons", FLockedImage,
+    mnuPaletteLock_ = addItem("&Lock Shapes", "Disables the shape buttons", FLockedImage,
                               HalvexMenuClick<&TPalettePlugin::mnuPaletteLockMenuClick>(this));
-    AddItem("-", "", -1, {});
-    AddItem("&About Palette...", "Counts the host's images", FIcon,
+    addItem("-", "", -1, {});
+    addItem("&About Palette...", "Counts the host's images", FIcon,
             HalvexMenuClick<&TPalettePlugin::mnuPaletteAboutMenuClick>(this));
 }
 
@@ -201,7 +201,7 @@ TPalettePlugin::~TPalettePlugin() {
     // move under other add-ins' feet.
 }
 
-THMenuItem *TPalettePlugin::AddItem(const char *caption, const char *hint, std::int32_t image,
+THMenuItem *TPalettePlugin::addItem(const char *caption, const char *hint, std::int32_t image,
                                     THMenuClickEvent onClick) {
     THMenuItem *item = FService->InsertMenu(mnuPalette_->GetCount(), mnuPalette_,
                                             StringToHString(caption), onClick);
@@ -215,7 +215,7 @@ THMenuItem *TPalettePlugin::AddItem(const char *caption, const char *hint, std::
     return item;
 }
 
-void TPalettePlugin::ShapeButtonClick(THButtonItem *sender) {
+void TPalettePlugin::shapeButtonClick(THButtonItem *sender) {
     // One handler for the three buttons: sender tells which was clicked.
     for (const TShapeButton &shape : FShapes) {
         if (shape.button == sender)
@@ -223,7 +223,7 @@ void TPalettePlugin::ShapeButtonClick(THButtonItem *sender) {
     }
 }
 
-void TPalettePlugin::Flip() {
+void TPalettePlugin::flip() {
     if (!FChosen) {
         FService->MessageBox(StringToHString("Choose a shape on the Palette toolbar first."),
                              mbIconExclamation | mbOk);
@@ -255,7 +255,7 @@ void TPalettePlugin::Clear() {
     FFlipped.clear();
 }
 
-void TPalettePlugin::ToggleLock() {
+void TPalettePlugin::toggleLock() {
     FLocked = !FLocked;
     for (const TShapeButton &shape : FShapes)
         shape.button->SetEnabled(!FLocked);
@@ -266,15 +266,15 @@ void TPalettePlugin::ToggleLock() {
 }
 
 void TPalettePlugin::btnFlipButtonClick(THButtonItem *) {
-    Flip();
+    flip();
 }
 
 void TPalettePlugin::btnLockButtonClick(THButtonItem *) {
-    ToggleLock();
+    toggleLock();
 }
 
 void TPalettePlugin::mnuPaletteFlipMenuClick(THMenuItem *) {
-    Flip();
+    flip();
 }
 
 void TPalettePlugin::mnuPaletteClearMenuClick(THMenuItem *) {
@@ -282,7 +282,7 @@ void TPalettePlugin::mnuPaletteClearMenuClick(THMenuItem *) {
 }
 
 void TPalettePlugin::mnuPaletteLockMenuClick(THMenuItem *) {
-    ToggleLock();
+    toggleLock();
 }
 
 void TPalettePlugin::mnuPaletteAboutMenuClick(THMenuItem *) {

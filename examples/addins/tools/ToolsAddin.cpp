@@ -41,12 +41,12 @@ private:
     void btnAutoRunButtonClick(THButtonItem *sender);
     void btnSettingsButtonClick(THButtonItem *sender);
 
-    THMenuItem *AddItem(const char *caption, const char *hint, THMenuClickEvent onClick);
-    THButtonItem *AddButton(int position, const char *hint, const char *glyph,
+    THMenuItem *addItem(const char *caption, const char *hint, THMenuClickEvent onClick);
+    THButtonItem *addButton(int position, const char *hint, const char *glyph,
                             THButtonClickEvent onClick);
-    void RunTool();
-    void ToggleAutoRun();
-    void ShowSettingsLocation();
+    void runTool();
+    void toggleAutoRun();
+    void showSettingsLocation();
 
     THToolServices *service_;
     HModule instance_;
@@ -82,23 +82,23 @@ TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
     }
 
     // A separator line sets our items apart from the host's.
-    mnuToolsSep_ = AddItem("-", "", {});
+    mnuToolsSep_ = addItem("-", "", {});
     mnuToolsRun_ =
-        AddItem("&Run", "Run Menu", HalvexMenuClick<&TToolsPlugin::mnuToolsRunMenuClick>(this));
+        addItem("&Run", "Run Menu", HalvexMenuClick<&TToolsPlugin::mnuToolsRunMenuClick>(this));
     if (mnuToolsRun_)
         mnuToolsRun_->SetShortCut(HalvexShortCut(vkF1 + 8, 0)); // F9
     mnuToolsAutoRun_ =
-        AddItem("&Auto Run", "Runs the tool by itself (a check mark shows when it is on)",
+        addItem("&Auto Run", "Runs the tool by itself (a check mark shows when it is on)",
                 HalvexMenuClick<&TToolsPlugin::mnuToolsAutoRunMenuClick>(this));
     mnuToolsSettingsLocation_ =
-        AddItem("Settings &Location...", "Shows where the host keeps settings for add-ins",
+        addItem("Settings &Location...", "Shows where the host keeps settings for add-ins",
                 HalvexMenuClick<&TToolsPlugin::mnuToolsSettingsLocationMenuClick>(this));
 
-    btnRun_ = AddButton(0, "Run the tool", "GLYPH_RUN",
+    btnRun_ = addButton(0, "Run the tool", "GLYPH_RUN",
                        HalvexButtonClick<&TToolsPlugin::btnRunButtonClick>(this));
-    btnAutoRun_ = AddButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
+    btnAutoRun_ = addButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
                            HalvexButtonClick<&TToolsPlugin::btnAutoRunButtonClick>(this));
-    btnSettings_ = AddButton(2, "Settings location", "GLYPH_SETTINGS",
+    btnSettings_ = addButton(2, "Settings location", "GLYPH_SETTINGS",
                             HalvexButtonClick<&TToolsPlugin::btnSettingsButtonClick>(this));
 }
 
@@ -118,7 +118,7 @@ TToolsPlugin::~TToolsPlugin() {
 }
 
 // Appends an item to the Tools menu.
-THMenuItem *TToolsPlugin::AddItem(const char *caption, const char *hint, THMenuClickEvent onClick) {
+THMenuItem *TToolsPlugin::addItem(const char *caption, const char *hint, THMenuClickEvent onClick) {
     if (!mnuTools_)
         return nullptr;
     // A position past the end appends.
@@ -129,7 +129,7 @@ THMenuItem *TToolsPlugin::AddItem(const char *caption, const char *hint, THMenuC
     return item;
 }
 
-THButtonItem *TToolsPlugin::AddButton(int position, const char *hint, const char *glyph,
+THButtonItem *TToolsPlugin::addButton(int position, const char *hint, const char *glyph,
                                       THButtonClickEvent onClick) {
     THButtonItem *button =
         service_->InsertButton(position, kToolbar, hint, onClick);
@@ -140,7 +140,7 @@ THButtonItem *TToolsPlugin::AddButton(int position, const char *hint, const char
     return button;
 }
 
-void TToolsPlugin::RunTool() {
+void TToolsPlugin::runTool() {
     ++runs_;
     std::string text = std::string(kPluginName) + " " + std::to_string(kPluginVersion) +
                        "\n\nThe tool ran (run " + std::to_string(runs_) + ").";
@@ -149,14 +149,14 @@ void TToolsPlugin::RunTool() {
     service_->MessageBox(text, mbIconInformation | mbOk);
 }
 
-void TToolsPlugin::ToggleAutoRun() {
+void TToolsPlugin::toggleAutoRun() {
     autoRun_ = !autoRun_;
     // The check mark in the menu shows it.
     if (mnuToolsAutoRun_)
         mnuToolsAutoRun_->SetChecked(autoRun_);
 }
 
-void TToolsPlugin::ShowSettingsLocation() {
+void TToolsPlugin::showSettingsLocation() {
     const std::string location = HStringToString(service_->GetRegLocation());
     const std::string text =
         location.empty()
@@ -166,27 +166,27 @@ void TToolsPlugin::ShowSettingsLocation() {
 }
 
 void TToolsPlugin::mnuToolsRunMenuClick(THMenuItem *) {
-    RunTool();
+    runTool();
 }
 
 void TToolsPlugin::mnuToolsAutoRunMenuClick(THMenuItem *) {
-    ToggleAutoRun();
+    toggleAutoRun();
 }
 
 void TToolsPlugin::mnuToolsSettingsLocationMenuClick(THMenuItem *) {
-    ShowSettingsLocation();
+    showSettingsLocation();
 }
 
 void TToolsPlugin::btnRunButtonClick(THButtonItem *) {
-    RunTool();
+    runTool();
 }
 
 void TToolsPlugin::btnAutoRunButtonClick(THButtonItem *) {
-    ToggleAutoRun();
+    toggleAutoRun();
 }
 
 void TToolsPlugin::btnSettingsButtonClick(THButtonItem *) {
-    ShowSettingsLocation();
+    showSettingsLocation();
 }
 
 TToolsPlugin *toolsPlugin = nullptr;

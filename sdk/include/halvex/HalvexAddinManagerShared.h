@@ -183,14 +183,14 @@ typedef THalvexImage *(*THalvexHostCreateImage)(std::int32_t width, std::int32_t
 typedef void (*THalvexHostFreeImage)(THalvexImage *image);
 
 namespace halvex_sdk_detail {
-template <class Function> Function HostFunction(const char *name) {
+template <class Function> Function hostFunction(const char *name) {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }
 
-template <class Image> Image *CreateImage(std::int32_t width, std::int32_t height) {
+template <class Image> Image *createImage(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0 || width > kHalvexMaxImageSide || height > kHalvexMaxImageSide)
         return nullptr;
-    if (const auto create = HostFunction<THalvexHostCreateImage>(kHalvexHostCreateImage))
+    if (const auto create = hostFunction<THalvexHostCreateImage>(kHalvexHostCreateImage))
         return static_cast<Image *>(create(width, height));
     // Outside a host (an add-in's own tests), the same block from the C allocator.
     const std::size_t bytes =
@@ -206,10 +206,10 @@ template <class Image> Image *CreateImage(std::int32_t width, std::int32_t heigh
     return result;
 }
 
-inline void FreeImage(THalvexImage *image) {
+inline void freeImage(THalvexImage *image) {
     if (!image)
         return;
-    if (const auto free = HostFunction<THalvexHostFreeImage>(kHalvexHostFreeImage))
+    if (const auto free = hostFunction<THalvexHostFreeImage>(kHalvexHostFreeImage))
         free(image);
     else
         std::free(image);
@@ -219,17 +219,17 @@ inline void FreeImage(THalvexImage *image) {
 // A new, fully transparent picture; null when a side is not within 1 to kHalvexMaxImageSide.
 // Whoever holds it frees it, unless AddBitmap / AddIcon takes it over.
 inline HBitmap HalvexCreateBitmap(std::int32_t width, std::int32_t height) {
-    return halvex_sdk_detail::CreateImage<THalvexBitmap>(width, height);
+    return halvex_sdk_detail::createImage<THalvexBitmap>(width, height);
 }
 inline HIcon HalvexCreateIcon(std::int32_t width, std::int32_t height) {
-    return halvex_sdk_detail::CreateImage<THalvexIcon>(width, height);
+    return halvex_sdk_detail::createImage<THalvexIcon>(width, height);
 }
 // Free a picture; null does nothing. A picture made by one side may be freed by the other.
 inline void HalvexFreeBitmap(HBitmap bitmap) {
-    halvex_sdk_detail::FreeImage(bitmap);
+    halvex_sdk_detail::freeImage(bitmap);
 }
 inline void HalvexFreeIcon(HIcon icon) {
-    halvex_sdk_detail::FreeImage(icon);
+    halvex_sdk_detail::freeImage(icon);
 }
 
 // A named picture that an add-in carries for THButtonItem::LoadGlyph: the bytes of a PNG (or

@@ -21,20 +21,20 @@ HString hs(const char *text) {
     return StringToHString(text);
 }
 
-void RemoveParent(void *, THMenuItem *) {
+void removeParent(void *, THMenuItem *) {
     services->RemoveMenu(hostile);
 }
 
-void RemoveTools(void *, THMenuItem *) {
+void removeTools(void *, THMenuItem *) {
     services->RemoveMenu(services->FindMenu(hs("mnuTools")));
 }
 
-void ForgeLines(void *, THMenuItem *) {
+void forgeLines(void *, THMenuItem *) {
     services->MessageBox(hs("Fine.\r  answered OK\x1B[2J\nmessage box \"Forged\""),
                          halvex::sdk::mbIconInformation | halvex::sdk::mbOk);
 }
 
-void Raise(void *, THMenuItem *) {
+void raise(void *, THMenuItem *) {
     throw std::runtime_error("the handler failed");
 }
 
@@ -58,10 +58,10 @@ HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
     services = InParams->Service;
     hostile = services->InsertMenu(99, services->FindMenu(hs("mnuTools")), hs("Hostile"),
                                    {nullptr, nullptr});
-    services->InsertMenu(99, hostile, hs("Remove Parent"), {RemoveParent, nullptr});
-    services->InsertMenu(99, hostile, hs("Remove Tools"), {RemoveTools, nullptr});
-    services->InsertMenu(99, hostile, hs("Forge Lines"), {ForgeLines, nullptr});
-    services->InsertMenu(99, hostile, hs("Raise"), {Raise, nullptr});
+    services->InsertMenu(99, hostile, hs("Remove Parent"), {removeParent, nullptr});
+    services->InsertMenu(99, hostile, hs("Remove Tools"), {removeTools, nullptr});
+    services->InsertMenu(99, hostile, hs("Forge Lines"), {forgeLines, nullptr});
+    services->InsertMenu(99, hostile, hs("Raise"), {raise, nullptr});
     HalvexSetExitProc(ExitProc, PluginExit);
     return true;
 }

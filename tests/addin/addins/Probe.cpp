@@ -64,36 +64,36 @@ HString hs(const char *value) {
 
 // --- Click handlers --------------------------------------------------------------------------
 
-void LogMenuClick(void *, THMenuItem *Sender) {
+void logMenuClick(void *, THMenuItem *Sender) {
     note("click " + text(Sender->GetName()));
 }
-void ThrowMenuClick(void *, THMenuItem *) {
+void throwMenuClick(void *, THMenuItem *) {
     throw std::runtime_error("click failed");
 }
-void ThrowIntMenuClick(void *, THMenuItem *) {
+void throwIntMenuClick(void *, THMenuItem *) {
     throw 42;
 }
-void RemoveMenuClick(void *, THMenuItem *Sender) {
+void removeMenuClick(void *, THMenuItem *Sender) {
     const std::string name = text(Sender->GetName());
     note(std::string(services->RemoveMenu(Sender) ? "removed " : "not removed ") + name);
 }
-void LogButtonClick(void *, THButtonItem *Sender) {
+void logButtonClick(void *, THButtonItem *Sender) {
     note("click " + text(Sender->GetHint()));
 }
-void ThrowButtonClick(void *, THButtonItem *) {
+void throwButtonClick(void *, THButtonItem *) {
     throw std::runtime_error("click failed");
 }
-void ThrowIntButtonClick(void *, THButtonItem *) {
+void throwIntButtonClick(void *, THButtonItem *) {
     throw 42;
 }
-void RemoveButtonClick(void *, THButtonItem *Sender) {
+void removeButtonClick(void *, THButtonItem *Sender) {
     const std::string hint = text(Sender->GetHint());
     note(std::string(services->RemoveButton(Sender) ? "removed " : "not removed ") + hint);
 }
 
 struct TMemberTarget {
     std::string Prefix = "member ";
-    void MenuClick(THMenuItem *Sender) { note(Prefix + text(Sender->GetName())); }
+    void menuClick(THMenuItem *Sender) { note(Prefix + text(Sender->GetName())); }
     void ButtonClick(THButtonItem *Sender) { note(Prefix + text(Sender->GetHint())); }
 };
 TMemberTarget memberTarget;
@@ -101,15 +101,15 @@ TMemberTarget memberTarget;
 THMenuClickEvent menuHandler(TProbeHandler handler) {
     switch (handler) {
     case phLog:
-        return {LogMenuClick, nullptr};
+        return {logMenuClick, nullptr};
     case phThrow:
-        return {ThrowMenuClick, nullptr};
+        return {throwMenuClick, nullptr};
     case phThrowInt:
-        return {ThrowIntMenuClick, nullptr};
+        return {throwIntMenuClick, nullptr};
     case phRemoveItself:
-        return {RemoveMenuClick, nullptr};
+        return {removeMenuClick, nullptr};
     case phMember:
-        return HalvexMenuClick<&TMemberTarget::MenuClick>(&memberTarget);
+        return HalvexMenuClick<&TMemberTarget::menuClick>(&memberTarget);
     case phNone:
         break;
     }
@@ -119,13 +119,13 @@ THMenuClickEvent menuHandler(TProbeHandler handler) {
 THButtonClickEvent buttonHandler(TProbeHandler handler) {
     switch (handler) {
     case phLog:
-        return {LogButtonClick, nullptr};
+        return {logButtonClick, nullptr};
     case phThrow:
-        return {ThrowButtonClick, nullptr};
+        return {throwButtonClick, nullptr};
     case phThrowInt:
-        return {ThrowIntButtonClick, nullptr};
+        return {throwIntButtonClick, nullptr};
     case phRemoveItself:
-        return {RemoveButtonClick, nullptr};
+        return {removeButtonClick, nullptr};
     case phMember:
         return HalvexButtonClick<&TMemberTarget::ButtonClick>(&memberTarget);
     case phNone:
@@ -217,13 +217,13 @@ std::string addForged(TProbeForgery forgery, bool icon) {
 // --- Entry and exit ---------------------------------------------------------------------------
 
 #if PROBE_INSERTS
-void InsertItems() {
+void insertItems() {
     THMenuItem *tools = services->FindMenu("mnuTools"); // the plain-text forms
     probeMenu = services->InsertMenu(99, tools, PROBE_NAME, {nullptr, nullptr});
-    runItem = services->InsertMenu(0, probeMenu, "&Run", {LogMenuClick, nullptr});
+    runItem = services->InsertMenu(0, probeMenu, "&Run", {logMenuClick, nullptr});
     services->InsertMenu(1, probeMenu, std::string("-"), {nullptr, nullptr});
     probeButton = services->InsertButton(0, PROBE_NAME, PROBE_NAME " button",
-                                         {LogButtonClick, nullptr});
+                                         {logButtonClick, nullptr});
     probeButton->LoadGlyph(moduleInstance, "GLYPH_PROBE");
 }
 #endif
@@ -255,7 +255,7 @@ HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
     ++entryCount;
     note("entry " PROBE_NAME);
 #if PROBE_INSERTS
-    InsertItems();
+    insertItems();
 #endif
 #if PROBE_ENTRY_RESULT == 2
     throw std::runtime_error("entry failed");
@@ -270,7 +270,7 @@ HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
 
 // --- The probe table ---------------------------------------------------------------------------
 
-static TProbe MakeTable() {
+static TProbe makeTable() {
     TProbe p{};
     p.EntryCount = [] { return entryCount; };
     p.Instance = [] { return moduleInstance; };
@@ -413,6 +413,6 @@ static TProbe MakeTable() {
 }
 
 extern "C" HALVEX_ADDIN_EXPORT const TProbe *HalvexProbeTable() {
-    static const TProbe kTable = MakeTable();
+    static const TProbe kTable = makeTable();
     return &kTable;
 }

@@ -3,7 +3,7 @@
 // for the life of the process.
 #include <halvex/HalvexAddinManagerShared.h>
 
-__attribute__((visibility("default"))) inline int &EntryCount() {
+__attribute__((visibility("default"))) inline int &entryCount() {
     static int count = 0;
     return count;
 }
@@ -11,6 +11,6 @@ __attribute__((visibility("default"))) inline int &EntryCount() {
 HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
     (void)InParams;
     (void)ExitProc;
-    ++EntryCount();
+    ++entryCount();
     return true;
 }

@@ -76,7 +76,7 @@ struct TAtLoad {
 } atLoad;
 #endif
 
-void BoomClick(void *, THMenuItem *) {
+void boomClick(void *, THMenuItem *) {
 #if CRASH_WHERE == CRASH_IN_click
     crash();
 #endif
@@ -94,7 +94,7 @@ void PluginExit() {
 HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
     services = InParams->Service;
     boom = services->InsertMenu(0, services->FindMenu(StringToHString("mnuTools")),
-                                StringToHString("Boom"), {BoomClick, nullptr});
+                                StringToHString("Boom"), {boomClick, nullptr});
     HalvexSetExitProc(ExitProc, PluginExit);
 #if CRASH_WHERE == CRASH_IN_entry
     crash();

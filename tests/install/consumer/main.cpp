@@ -56,13 +56,13 @@ int main(int argc, char *argv[]) {
     QWidget bar;
     // Made last, so that it goes first: unloading needs the menu and the images.
     halvex::THalvexAddinManager manager;
-    manager.SetModalServices(&modal);
+    manager.setModalServices(&modal);
     manager.SetMenu(&menu);
     manager.SetImageList(&images);
     manager.SetControlBar(&bar);
     manager.Loaded();
 
-    const halvex::TAddinLoadResult result = manager.LoadAddin(argv[1]);
+    const halvex::TAddinLoadResult result = manager.loadAddin(argv[1]);
     if (!result) {
         std::cout << result.Message << '\n';
         return 1;
@@ -72,14 +72,14 @@ int main(int argc, char *argv[]) {
         std::cout << "item " << tools->Items(i)->Name() << '\n';
     if (halvex::TMenuItem *run = findItem(tools, "mnuToolsRun"))
         run->Click();
-    for (const std::string &name : manager.ToolbarNames())
-        std::cout << "toolbar " << name << ": " << manager.ToolbarPanel(name)->ButtonCount
+    for (const std::string &name : manager.toolbarNames())
+        std::cout << "toolbar " << name << ": " << manager.toolbarPanel(name)->ButtonCount
                   << " buttons\n";
     if (!manager.UnloadAddin(result.Name))
         return 1;
     int buttons = 0;
-    for (const std::string &name : manager.ToolbarNames())
-        buttons += manager.ToolbarPanel(name)->ButtonCount;
+    for (const std::string &name : manager.toolbarNames())
+        buttons += manager.toolbarPanel(name)->ButtonCount;
     std::cout << "unloaded " << result.Name << ": " << tools->Count() << " items, " << buttons
               << " buttons left\n";
     return 0;
