@@ -9,8 +9,9 @@ namespace halvex {
 // down (held back at the next start), and any the user held back by hand. Kept across starts in
 // one small file of the host's settings, $XDG_CONFIG_HOME/halvex/addin-host.conf: a line per
 // library, its path and the reason, each escaped so that no path can make another line.
-// An XDG base directory: the variable's value when it is an absolute path (the specification
-// takes only those), else `fallback` under the home folder (".config", ".local/state").
+// An XDG base directory: the variable's value when it is an absolute path (a relative one is
+// ignored, as XDG directories must be absolute), else `fallback` under the home folder
+// (".config", ".local/state").
 QString xdgBaseDirectory(const char *variable, const char *fallback);
 
 class HeldBack {
