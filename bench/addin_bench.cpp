@@ -330,8 +330,8 @@ int main(int argc, char **argv) {
     printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/100",
                "InsertMenu + RemoveMenu per item, 10^5 items against 10^2", 2.0, 1e5, 1e2);
     printRatio(reporter, "insertAndRemoveButtons/100000", "insertAndRemoveButtons/100",
-               "InsertButton + RemoveButton on one toolbar per button, 10^5 against 10^2", 2.0,
-               1e5, 1e2);
+               "InsertButton + RemoveButton on one toolbar per button, 10^5 against 10^2", 2.0, 1e5,
+               1e2);
     printRatio(reporter, "loadEntryUnload", "bareDlopen",
                "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
     printRatio(reporter, "toolsInPascal", "toolsInCpp",

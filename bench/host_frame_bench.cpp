@@ -6,8 +6,8 @@
 //
 // ITEMS (default 100000) menus and as many buttons; QT_QPA_PLATFORM=offscreen runs it without a
 // display. It prints both times, and the unload's beside them.
-#include "host/HostWindow.h"
 #include "host/HeadlessModalServices.h"
+#include "host/HostWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

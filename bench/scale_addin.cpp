@@ -50,8 +50,7 @@ HALVEX_ADDIN_ENTRY(InParams, ExitProc) {
             if (!parent)
                 continue;
         }
-        menus.push_back(
-            services->InsertMenu(i % 2 ? 0 : i, parent, StringToHString(caption), {}));
+        menus.push_back(services->InsertMenu(i % 2 ? 0 : i, parent, StringToHString(caption), {}));
     }
     buttons.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)

@@ -10,11 +10,11 @@
 #include "platform/WriteAccess.h"
 
 #include <QGuiApplication>
-#include <dlfcn.h>
-#include <unistd.h>
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace halvex {
 
@@ -101,8 +101,8 @@ public:
     }
 
     TAddinLoadResult run() {
-        if (checkFile() && checkWriters() && askHostFirst() && probe() && open() && findEntry() && checkVersion() && askHost() &&
-            callEntry() && tellHost())
+        if (checkFile() && checkWriters() && askHostFirst() && probe() && open() && findEntry() &&
+            checkVersion() && askHost() && callEntry() && tellHost())
             return loaded();
         abandon();
         return result_;

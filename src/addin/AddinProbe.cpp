@@ -43,7 +43,8 @@ std::vector<std::string> probeEnvironment() {
         std::string variable = *entry;
         if (variable.rfind(kSanitizer, 0) == 0) {
             hadSanitizer = true;
-            variable += std::string(variable.size() > sizeof kSanitizer - 1 ? ":" : "") + kFatalAsIs;
+            variable +=
+                std::string(variable.size() > sizeof kSanitizer - 1 ? ":" : "") + kFatalAsIs;
         }
         variables.push_back(std::move(variable));
     }
@@ -153,8 +154,8 @@ TProbeOutcome probeAddin(const std::string &probe, const std::string &library,
             ::waitpid(pid, &status, 0);
             ::close(pipe[0]);
             outcome.Why = "mapping it in a test process (" + std::string(kProbeProgram) +
-                          ") did not end within " +
-                          seconds(timeout) + " s: code of the library that runs while it is loaded does not return";
+                          ") did not end within " + seconds(timeout) +
+                          " s: code of the library that runs while it is loaded does not return";
             return outcome;
         }
     }
@@ -172,11 +173,10 @@ TProbeOutcome probeAddin(const std::string &probe, const std::string &library,
     ::close(pipe[0]);
 
     const std::string line = lastLine(output);
-    const bool answered = WIFEXITED(status) &&
-                          ((WEXITSTATUS(status) == kProbeOpened &&
-                            line.rfind(kProbeOpenedLine, 0) == 0) ||
-                           (WEXITSTATUS(status) == kProbeNotLoadable &&
-                            line.rfind(kProbeNotLoadableLine, 0) == 0));
+    const bool answered =
+        WIFEXITED(status) &&
+        ((WEXITSTATUS(status) == kProbeOpened && line.rfind(kProbeOpenedLine, 0) == 0) ||
+         (WEXITSTATUS(status) == kProbeNotLoadable && line.rfind(kProbeNotLoadableLine, 0) == 0));
     if (answered) {
         outcome.Passed = true;
         return outcome;

@@ -194,8 +194,8 @@ void onExit() {
 void watch() {
     for (;;) {
         const std::int64_t period = watchdogPeriod.load();
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(period <= 0 ? 200 : std::clamp<std::int64_t>(period / 4, 10, 500)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            period <= 0 ? 200 : std::clamp<std::int64_t>(period / 4, 10, 500)));
         if (period <= 0)
             continue;
         const int level = depth.load(std::memory_order_acquire);
@@ -233,9 +233,8 @@ void installCrashRecord(const std::string &file, const std::string &programName,
     watchdogPeriod = period.count();
     if (installed.exchange(true))
         return;
-    headerLength = static_cast<std::size_t>(
-        std::snprintf(header, sizeof header, "halvex crash record\npid=%ld\n",
-                      static_cast<long>(::getpid())));
+    headerLength = static_cast<std::size_t>(std::snprintf(
+        header, sizeof header, "halvex crash record\npid=%ld\n", static_cast<long>(::getpid())));
     programLength = std::min(programName.size(), sizeof program);
     std::memcpy(program, programName.data(), programLength);
 
@@ -244,8 +243,8 @@ void installCrashRecord(const std::string &file, const std::string &programName,
     stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
         constexpr std::size_t kStack = 256 * 1024;
-        void *memory = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *memory =
+            ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory != MAP_FAILED) {
             stack_t stack{};
             stack.ss_sp = memory;
@@ -315,8 +314,8 @@ void leaveAddinCall() {
                           static_cast<double>(now() - frame.started.load()) / 1000.0);
             std::string said(frame.said, frame.saidLength);
             said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
-            const std::string report = said + " ran for " + seconds +
-                                       " s; the host did not respond meanwhile.";
+            const std::string report =
+                said + " ran for " + seconds + " s; the host did not respond meanwhile.";
             std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(programLength), program,
                          report.c_str());
             const std::lock_guard lock(slowMutex);

@@ -61,9 +61,9 @@ bool sameLibrary(const QString &a, const QString &b) {
 
 QString xdgBaseDirectory(const char *variable, const char *fallback) {
     const QString base = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(base) ? base
-                                      : QDir::homePath() + QLatin1Char('/') +
-                                            QString::fromLatin1(fallback);
+    return QDir::isAbsolutePath(base)
+               ? base
+               : QDir::homePath() + QLatin1Char('/') + QString::fromLatin1(fallback);
 }
 
 QString HeldBack::settingsFile() {

@@ -8,8 +8,8 @@
 #include "platform/QtModalServices.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QCommandLineParser>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -138,8 +138,8 @@ void reportLeftBehind(halvex::HostWindow &window, const halvex::HostOptions &opt
                             .arg(file);
         }
         HostSession::forgetRun(run);
-        const QString document = run.DocumentPath.isEmpty() ? QStringLiteral("Untitled")
-                                                            : run.DocumentPath;
+        const QString document =
+            run.DocumentPath.isEmpty() ? QStringLiteral("Untitled") : run.DocumentPath;
         if (options.headless) {
             if (run.HasRecovery)
                 said += QStringLiteral(" The unsaved text of %1 (%2 characters) was kept: "

@@ -215,7 +215,7 @@ std::string describeLibraries(const HostWindow &window) {
             continue;
         out << "  " << escaped(library.name.toStdString()) << ' ' << quoted(library.path)
             << (library.state == HostWindow::Library::State::HeldBack ? "  held-back="
-                                                                       : "  refused=")
+                                                                      : "  refused=")
             << quoted(library.reason) << '\n';
     }
     return out.str();

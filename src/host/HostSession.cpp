@@ -65,8 +65,7 @@ bool HostSession::begin(std::chrono::milliseconds watchdogPeriod, QString &error
         error = QStringLiteral("cannot make the folder %1").arg(stateDirectory());
         return false;
     }
-    QFile::setPermissions(stateDirectory(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(stateDirectory(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile marker(fileOf(QStringLiteral("session"), pid_));
     if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = QStringLiteral("cannot write %1: %2").arg(marker.fileName(), marker.errorString());
@@ -91,7 +90,8 @@ std::vector<HostSession::LeftBehind> HostSession::leftBehind() {
     std::map<long, LeftBehind> runs;
     const QDir directory(stateDirectory());
     const long self = static_cast<long>(::getpid());
-    for (const QFileInfo &file : directory.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
+    for (const QFileInfo &file :
+         directory.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
         const QString name = file.fileName();
         const qsizetype dash = name.lastIndexOf(QLatin1Char('-'));
         bool number = false;
@@ -144,17 +144,18 @@ bool HostSession::writeRecovery(const QString &file, const QString &documentPath
     if (!copy.open(QIODevice::WriteOnly))
         return false;
     copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray bytes = QByteArray(kRecoveryHeader) + "\ndocument=" +
-                             escapeLine(documentPath).toUtf8() + "\n\n" + text.toUtf8();
+    const QByteArray bytes = QByteArray(kRecoveryHeader) +
+                             "\ndocument=" + escapeLine(documentPath).toUtf8() + "\n\n" +
+                             text.toUtf8();
     return copy.write(bytes) == bytes.size() && copy.commit();
 }
 
 QString describeLeftBehind(const HostSession::LeftBehind &run) {
     if (run.Record && !run.Record->Addin.empty()) {
         const TCrashRecord &record = *run.Record;
-        const QString who = QStringLiteral("Add-in \"%1\" (%2)")
-                                .arg(QString::fromStdString(record.Addin),
-                                     QString::fromStdString(record.File));
+        const QString who =
+            QStringLiteral("Add-in \"%1\" (%2)")
+                .arg(QString::fromStdString(record.Addin), QString::fromStdString(record.File));
         const QString call = QString::fromStdString(record.Call);
         const QString how = QString::fromStdString(record.How);
         if (how.startsWith(QLatin1String("hang")))

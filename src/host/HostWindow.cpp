@@ -10,21 +10,21 @@
 #include "platform/ModalServices.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -455,8 +455,7 @@ void HostWindow::closeEvent(QCloseEvent *event) {
         recoveryTimer_.stop();
         removeRecovery();
         event->accept();
-    }
-    else
+    } else
         event->ignore();
 }
 
@@ -572,7 +571,8 @@ QString HostWindow::addinsText() const {
         if (library.state == Library::State::Loaded)
             lines << QStringLiteral("%1 (%2)").arg(library.name, library.path);
         else
-            lines << QStringLiteral("%1 (%2): %3").arg(library.name, library.path, stateText(library));
+            lines << QStringLiteral("%1 (%2): %3")
+                         .arg(library.name, library.path, stateText(library));
         for (const TAddinClient &client : library.clients)
             lines << QStringLiteral("    ") + clientText(client);
     }
@@ -610,17 +610,16 @@ void HostWindow::showAddinsDialog() {
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(details);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QPushButton *holdButton = buttons->addButton(QStringLiteral("&Hold Back"),
-                                                 QDialogButtonBox::ActionRole);
-    QPushButton *allowButton = buttons->addButton(QStringLiteral("&Allow Again"),
-                                                  QDialogButtonBox::ActionRole);
+    QPushButton *holdButton =
+        buttons->addButton(QStringLiteral("&Hold Back"), QDialogButtonBox::ActionRole);
+    QPushButton *allowButton =
+        buttons->addButton(QStringLiteral("&Allow Again"), QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     std::vector<Library> shown;
     const auto fill = [&] {
-        const QString current =
-            list->currentItem() ? list->currentItem()->text(3) : QString();
+        const QString current = list->currentItem() ? list->currentItem()->text(3) : QString();
         list->clear();
         shown = libraries();
         for (const Library &library : shown) {

@@ -422,7 +422,8 @@ void TMenuItem::syncAll() {
         for (const TMenuItem *item : dirtyItems) {
             const TMenu *menu = item->Menu();
             QMenuBar *bar = menu ? menu->menuBar() : nullptr;
-            if (bar && bar->isVisible() && std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) {
+            if (bar && bar->isVisible() &&
+                std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) {
                 bar->hide();
                 hidden.push_back(bar);
             }

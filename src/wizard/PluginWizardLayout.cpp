@@ -2,12 +2,12 @@
 #include "controls/HalvexButton.h"
 #include "controls/HalvexEdit.h"
 #include "controls/HalvexGroupBox.h"
+#include "controls/TControlBar.h"
 #include "wizard/FileNameValidator.h"
 #include "wizard/FormText.h"
 #include "wizard/HelpButtonGlyph.h"
 #include "wizard/PluginWizard.h"
 #include "wizard/TAutoSizePanel.h"
-#include "controls/TControlBar.h"
 #include "wizard/TListBox.h"
 #include "wizard/TSpinEdit.h"
 

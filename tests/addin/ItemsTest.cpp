@@ -158,12 +158,14 @@ TEST_F(ItemsTest, AShortCutInUseIsRefusedWithAWarningNamingTheAddin) {
     THMenuItem *save = probe.InsertMenu(0, tools, "Save Too", phLog);
     THMenuItem *keyed = probe.InsertMenu(0, tools, "Keyed", phLog);
     THMenuItem *other = tidy.InsertMenu(0, tools, "Other", phLog);
-    EXPECT_TRUE(probe.MenuSetShortCut(keyed, sdk::HalvexShortCut(sdk::vkF1 + 11, sdk::scCtrl | sdk::scShift)));
+    EXPECT_TRUE(probe.MenuSetShortCut(
+        keyed, sdk::HalvexShortCut(sdk::vkF1 + 11, sdk::scCtrl | sdk::scShift)));
 
     modal.pushMessageBoxResult(halvex::id::OK);
     modal.pushMessageBoxResult(halvex::id::OK);
-    asAddin("probe",
-            [&] { EXPECT_FALSE(probe.MenuSetShortCut(save, sdk::HalvexShortCut('S', sdk::scCtrl))); });
+    asAddin("probe", [&] {
+        EXPECT_FALSE(probe.MenuSetShortCut(save, sdk::HalvexShortCut('S', sdk::scCtrl)));
+    });
     // The numeric keypad's minus is the same key to Qt as the other one.
     EXPECT_TRUE(probe.MenuSetShortCut(keyed, sdk::vkSubtract));
     asAddin("tidy", [&] { EXPECT_FALSE(tidy.MenuSetShortCut(other, 0xBD)); });

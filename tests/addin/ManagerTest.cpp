@@ -105,7 +105,8 @@ TEST_F(ManagerTest, MessageBoxesAreTheHostsOwnedByItsWindowAndAnswered) {
     const TProbe &probe = load("probe");
     manager->OnGetHandle = [](THalvexAddinManager *, std::int32_t &handle) { handle = 4242; };
     modal.pushMessageBoxResult(halvex::id::CANCEL);
-    EXPECT_EQ(probe.MessageBox("Save changes?", sdk::mbOkCancel | sdk::mbIconQuestion), sdk::idCancel);
+    EXPECT_EQ(probe.MessageBox("Save changes?", sdk::mbOkCancel | sdk::mbIconQuestion),
+              sdk::idCancel);
 
     const auto calls = modal.callsOf(ScriptedModalServices::CallKind::MessageBox);
     ASSERT_EQ(calls.size(), 1u);

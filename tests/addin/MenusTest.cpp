@@ -159,25 +159,30 @@ TEST_F(MenusTest, QtFollowsEveryKindOfChangeBetweenSyncs) {
                  p->Insert(3, m.back());
              }
          }},
-        {"the first and the last out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+        {"the first and the last out",
+         [](TMenuItem *p, std::vector<TMenuItem *> &) {
              delete p->Items(0);
              delete p->Items(p->Count() - 1);
          }},
-        {"the middle out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+        {"the middle out",
+         [](TMenuItem *p, std::vector<TMenuItem *> &) {
              delete p->Items(2);
              delete p->Items(2);
          }},
-        {"the last moved to the front", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+        {"the last moved to the front",
+         [](TMenuItem *p, std::vector<TMenuItem *> &) {
              TMenuItem *last = p->Items(p->Count() - 1);
              p->Remove(last);
              p->Insert(0, last);
          }},
-        {"two swapped inside", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+        {"two swapped inside",
+         [](TMenuItem *p, std::vector<TMenuItem *> &) {
              TMenuItem *second = p->Items(1);
              p->Remove(second);
              p->Insert(3, second);
          }},
-        {"all out", [](TMenuItem *p, std::vector<TMenuItem *> &) {
+        {"all out",
+         [](TMenuItem *p, std::vector<TMenuItem *> &) {
              while (p->Count() > 0)
                  delete p->Items(0);
          }},

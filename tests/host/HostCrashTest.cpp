@@ -54,8 +54,7 @@ struct HostEnd {
 class CrashHost {
 public:
     HostEnd run(const QStringList &arguments, const std::string &killWhen = {}) {
-        std::vector<std::string> words = {HALVEX_HOST_PROGRAM, "--headless",
-                                          "--no-default-addins"};
+        std::vector<std::string> words = {HALVEX_HOST_PROGRAM, "--headless", "--no-default-addins"};
         for (const QString &argument : arguments)
             words.push_back(argument.toStdString());
         std::vector<std::string> variables;
@@ -143,16 +142,40 @@ constexpr int kHangs = -SIGKILL;
 const char kClick[] = "the click handler of menu item \"mnuToolsBoom\"";
 
 const CrashRow kCrashes[] = {
-    {"entry_segv", {}, -SIGSEGV, "its entry point", "crashed the host in its entry point: signal 11 (SIGSEGV"},
-    {"entry_abort", {}, -SIGABRT, "its entry point", "crashed the host in its entry point: signal 6 (SIGABRT"},
-    {"entry_overflow", {}, -SIGSEGV, "its entry point", "crashed the host in its entry point: signal 11 (SIGSEGV"},
+    {"entry_segv",
+     {},
+     -SIGSEGV,
+     "its entry point",
+     "crashed the host in its entry point: signal 11 (SIGSEGV"},
+    {"entry_abort",
+     {},
+     -SIGABRT,
+     "its entry point",
+     "crashed the host in its entry point: signal 6 (SIGABRT"},
+    {"entry_overflow",
+     {},
+     -SIGSEGV,
+     "its entry point",
+     "crashed the host in its entry point: signal 11 (SIGSEGV"},
     {"entry_exit0", {}, 0, "its entry point", "ended the host in its entry point: it called exit"},
-    {"entry_loop", {}, kHangs, "its entry point", "stopped the host from responding in its entry point"},
+    {"entry_loop",
+     {},
+     kHangs,
+     "its entry point",
+     "stopped the host from responding in its entry point"},
     {"click_segv", {"--click", "mnuToolsBoom"}, -SIGSEGV, kClick, "signal 11 (SIGSEGV"},
     {"click_abort", {"--click", "mnuToolsBoom"}, -SIGABRT, kClick, "signal 6 (SIGABRT"},
     {"click_loop", {"--click", "mnuToolsBoom"}, kHangs, kClick, "stopped the host from responding"},
-    {"exit_segv", {"--unload", "crash_exit_segv"}, -SIGSEGV, "its exit procedure", "crashed the host in its exit procedure: signal 11"},
-    {"name_segv", {}, -SIGSEGV, "its name and version", "crashed the host in its name and version: signal 11"},
+    {"exit_segv",
+     {"--unload", "crash_exit_segv"},
+     -SIGSEGV,
+     "its exit procedure",
+     "crashed the host in its exit procedure: signal 11"},
+    {"name_segv",
+     {},
+     -SIGSEGV,
+     "its name and version",
+     "crashed the host in its name and version: signal 11"},
 };
 
 class HostCrashTest : public ::testing::TestWithParam<CrashRow> {};
@@ -164,15 +187,15 @@ TEST_P(HostCrashTest, NamesTheAddinGivesTheTextBackAndHoldsTheAddinBack) {
     const std::string text = std::string("Unsaved words typed before ") + c.row + ",\nline two";
     CrashHost host;
 
-    QStringList first = {"--watchdog", "0.3", "--type", QString::fromStdString(text), "--load",
-                         library};
+    QStringList first = {"--watchdog", "0.3",  "--type", QString::fromStdString(text),
+                         "--load",     library};
     for (const char *step : c.steps)
         first << QString::fromLatin1(step);
     const HostEnd crash = host.run(first, c.end == kHangs ? "has been running" : "");
     ASSERT_EQ(crash.status, c.end) << crash.err;
     // Told while it happens, on standard error: which add-in, which call.
-    EXPECT_TRUE(contains(crash.err, "add-in \"" + addin + "\" (" + library.toStdString() +
-                                        ") in " + c.call))
+    EXPECT_TRUE(contains(crash.err,
+                         "add-in \"" + addin + "\" (" + library.toStdString() + ") in " + c.call))
         << crash.err;
 
     // The next start: who did it, the text, and the add-in held back.
@@ -183,11 +206,11 @@ TEST_P(HostCrashTest, NamesTheAddinGivesTheTextBackAndHoldsTheAddinBack) {
     EXPECT_TRUE(contains(next.err, c.said)) << next.err;
     EXPECT_TRUE(contains(next.err, "It is held back")) << next.err;
     EXPECT_TRUE(next.out.starts_with(text)) << next.out;
-    EXPECT_TRUE(contains(next.out, "Cannot load the add-in " + library.toStdString() +
-                                       ": it is held back"))
+    EXPECT_TRUE(
+        contains(next.out, "Cannot load the add-in " + library.toStdString() + ": it is held back"))
         << next.out;
-    EXPECT_TRUE(contains(next.out, "add-ins\n  " + addin + " \"" + library.toStdString() +
-                                       "\"  held-back="))
+    EXPECT_TRUE(contains(next.out,
+                         "add-ins\n  " + addin + " \"" + library.toStdString() + "\"  held-back="))
         << next.out;
 
     // Held back for good, told once, until allowed again; the text stays until it is let go.
@@ -195,7 +218,8 @@ TEST_P(HostCrashTest, NamesTheAddinGivesTheTextBackAndHoldsTheAddinBack) {
     EXPECT_EQ(later.status, 0) << later.err;
     EXPECT_FALSE(contains(later.err, "crashed")) << later.err;
     EXPECT_TRUE(contains(later.out, "  " + addin + " \"")) << later.out;
-    const HostEnd allowed = host.run({"--allow-addin", library, "--print-addins", "--print-recovered"});
+    const HostEnd allowed =
+        host.run({"--allow-addin", library, "--print-addins", "--print-recovered"});
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_EQ(allowed.out, "add-ins\n") << allowed.out;
     EXPECT_EQ(allowed.err, "") << allowed.err;
@@ -289,7 +313,9 @@ TEST(HostCrashTest, WithoutTheProbeAConstructorThatCrashesIsNamedAtTheNextStart)
     EXPECT_TRUE(contains(next.err, "Add-in \"crash_load_segv\" (" + library.toStdString() +
                                        ") crashed the host in the loading of its library"))
         << next.err;
-    EXPECT_EQ(next.out, "words" "add-ins\n  crash_load_segv \"" + library.toStdString() +
+    EXPECT_EQ(next.out, "words"
+                        "add-ins\n  crash_load_segv \"" +
+                            library.toStdString() +
                             "\"  held-back=\"it crashed the host in the loading of its library: "
                             "signal 11 (SIGSEGV, Segmentation fault)\"\n");
 }
@@ -304,22 +330,23 @@ TEST(HostCrashTest, AnAddinHeldBackByHandStaysBackUntilAllowed) {
         << held.out;
     const HostEnd later = host.run({"--print-addins"});
     EXPECT_EQ(later.out, "add-ins\n" + listed + "  held-back=\"held back by hand\"\n");
-    const HostEnd allowed = host.run({"--allow-addin", library, "--load", library, "--print-addins"});
+    const HostEnd allowed =
+        host.run({"--allow-addin", library, "--load", library, "--print-addins"});
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_TRUE(allowed.out.starts_with("add-ins\n" + listed)) << allowed.out;
     // Allowing one that is not held back says so, and does no harm.
     const HostEnd again = host.run({"--allow-addin", library});
     EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(contains(again.err, "--allow-addin: " + library.toStdString() +
-                                        " is not held back"))
+    EXPECT_TRUE(
+        contains(again.err, "--allow-addin: " + library.toStdString() + " is not held back"))
         << again.err;
 }
 
 TEST(HostCrashTest, ACallThatTakesLongIsToldWhileItRunsAndOnceItIsBack) {
     CrashHost host;
     const QString library = crashAddin("click_sleep");
-    const HostEnd slow = host.run({"--watchdog", "0.2", "--type", "words", "--load", library,
-                                   "--click", "mnuToolsBoom"});
+    const HostEnd slow = host.run(
+        {"--watchdog", "0.2", "--type", "words", "--load", library, "--click", "mnuToolsBoom"});
     EXPECT_EQ(slow.status, 0) << slow.err;
     const std::string who =
         "add-in \"crash_click_sleep\" (" + library.toStdString() + ") in " + kClick;
@@ -329,8 +356,8 @@ TEST(HostCrashTest, ACallThatTakesLongIsToldWhileItRunsAndOnceItIsBack) {
     const HostEnd next = host.run({"--load", library, "--click", "mnuToolsBoom", "--print-addins"});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, "");
-    EXPECT_EQ(next.out, "add-ins\n  crash_click_sleep \"" + library.toStdString() +
-                            "\"  client=\"Crash\"\n");
+    EXPECT_EQ(next.out,
+              "add-ins\n  crash_click_sleep \"" + library.toStdString() + "\"  client=\"Crash\"\n");
 }
 
 } // namespace

@@ -35,8 +35,7 @@ bool waitFor(const std::function<bool()> &done) {
 // Points the host's settings and state at folders of the test's own while it runs.
 class OwnFolders {
 public:
-    OwnFolders()
-        : config_(qgetenv("XDG_CONFIG_HOME")), state_(qgetenv("XDG_STATE_HOME")) {
+    OwnFolders() : config_(qgetenv("XDG_CONFIG_HOME")), state_(qgetenv("XDG_STATE_HOME")) {
         qputenv("XDG_CONFIG_HOME", folders_.filePath("config").toLocal8Bit());
         qputenv("XDG_STATE_HOME", folders_.filePath("state").toLocal8Bit());
     }
@@ -98,7 +97,7 @@ TEST_F(HostRecoveryTest, ARunThatDiedIsFoundWithItsRecordAndText) {
     QDir().mkpath(HostSession::stateDirectory());
     // A process number no host has: the run is gone.
     const long gone = 0x7ffffff0;
-    const QString base = HostSession::stateDirectory() + QStringLiteral("/%1-") ;
+    const QString base = HostSession::stateDirectory() + QStringLiteral("/%1-");
     QFile record(base.arg("crash") + QString::number(gone));
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));
     record.write("halvex crash record\npid=2147483632\naddin=odd\nfile=/x/lib\\nodd.so\n"

@@ -95,11 +95,11 @@ TToolsPlugin::TToolsPlugin(THToolServices *service, HModule instance)
                 HalvexMenuClick<&TToolsPlugin::mnuToolsSettingsLocationMenuClick>(this));
 
     btnRun_ = addButton(0, "Run the tool", "GLYPH_RUN",
-                       HalvexButtonClick<&TToolsPlugin::btnRunButtonClick>(this));
+                        HalvexButtonClick<&TToolsPlugin::btnRunButtonClick>(this));
     btnAutoRun_ = addButton(1, "Auto Run on or off", "GLYPH_AUTORUN",
-                           HalvexButtonClick<&TToolsPlugin::btnAutoRunButtonClick>(this));
+                            HalvexButtonClick<&TToolsPlugin::btnAutoRunButtonClick>(this));
     btnSettings_ = addButton(2, "Settings location", "GLYPH_SETTINGS",
-                            HalvexButtonClick<&TToolsPlugin::btnSettingsButtonClick>(this));
+                             HalvexButtonClick<&TToolsPlugin::btnSettingsButtonClick>(this));
 }
 
 TToolsPlugin::~TToolsPlugin() {
@@ -122,8 +122,7 @@ THMenuItem *TToolsPlugin::addItem(const char *caption, const char *hint, THMenuC
     if (!mnuTools_)
         return nullptr;
     // A position past the end appends.
-    THMenuItem *item =
-        service_->InsertMenu(mnuTools_->GetCount(), mnuTools_, caption, onClick);
+    THMenuItem *item = service_->InsertMenu(mnuTools_->GetCount(), mnuTools_, caption, onClick);
     if (item && *hint)
         item->SetHint(hint);
     return item;
@@ -131,8 +130,7 @@ THMenuItem *TToolsPlugin::addItem(const char *caption, const char *hint, THMenuC
 
 THButtonItem *TToolsPlugin::addButton(int position, const char *hint, const char *glyph,
                                       THButtonClickEvent onClick) {
-    THButtonItem *button =
-        service_->InsertButton(position, kToolbar, hint, onClick);
+    THButtonItem *button = service_->InsertButton(position, kToolbar, hint, onClick);
     // The picture is a resource of this library (see CMakeLists.txt); a button without one
     // shows its caption instead.
     if (!button->LoadGlyph(instance_, glyph))

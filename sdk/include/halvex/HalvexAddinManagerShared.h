@@ -388,8 +388,7 @@ public:
     }
     THButtonItem *InsertButton(std::int32_t Position, std::string_view ToolbarName,
                                std::string_view Hint, THButtonClickEvent OnClick) {
-        return InsertButton(Position, StringToHString(ToolbarName), StringToHString(Hint),
-                            OnClick);
+        return InsertButton(Position, StringToHString(ToolbarName), StringToHString(Hint), OnClick);
     }
 
 protected:

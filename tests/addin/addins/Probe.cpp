@@ -222,8 +222,8 @@ void insertItems() {
     probeMenu = services->InsertMenu(99, tools, PROBE_NAME, {nullptr, nullptr});
     runItem = services->InsertMenu(0, probeMenu, "&Run", {logMenuClick, nullptr});
     services->InsertMenu(1, probeMenu, std::string("-"), {nullptr, nullptr});
-    probeButton = services->InsertButton(0, PROBE_NAME, PROBE_NAME " button",
-                                         {logButtonClick, nullptr});
+    probeButton =
+        services->InsertButton(0, PROBE_NAME, PROBE_NAME " button", {logButtonClick, nullptr});
     probeButton->LoadGlyph(moduleInstance, "GLYPH_PROBE");
 }
 #endif

@@ -1,7 +1,7 @@
 // An add-in that takes the host down on purpose: CRASH_IN says where (entry, click, exit, name,
 // load: a constructor that runs while the library is mapped), CRASH_HOW how (segv, abort,
-// overflow, exit0, loop, throw, or sleep: slow but back). Built once per row of the crash table (CMakeLists.txt). Its
-// entry inserts Tools › Boom (mnuCrashBoom), whose click is the "click" case.
+// overflow, exit0, loop, throw, or sleep: slow but back). Built once per row of the crash table
+// (CMakeLists.txt). Its entry inserts Tools › Boom (mnuCrashBoom), whose click is the "click" case.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
