@@ -1,6 +1,7 @@
 #include "addin/CrashRecord.h"
 
 #include "addin/AddinProbe.h"
+#include "platform/LineFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,33 +73,6 @@ std::int64_t now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// A record line holds one value: backslashes and line breaks are escaped.
-std::string recordValue(std::string_view value) {
-    std::string text;
-    for (const char c : value) {
-        if (c == '\\')
-            text += "\\\\";
-        else if (c == '\n')
-            text += "\\n";
-        else
-            text += c;
-    }
-    return text;
-}
-
-std::string readValue(const std::string &value) {
-    std::string text;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            text += value[i + 1] == 'n' ? '\n' : value[i + 1];
-            ++i;
-        } else {
-            text += value[i];
-        }
-    }
-    return text;
 }
 
 void copyInto(char *target, std::size_t capacity, std::size_t &length, const std::string &text) {
@@ -284,12 +258,12 @@ void enterAddinCall(std::string_view addin, std::string_view file, std::string_v
         std::string record;
         std::string said;
         if (!addin.empty()) {
-            record = "addin=" + recordValue(addin) + "\nfile=" + recordValue(file) + "\n";
+            record = "addin=" + escapeLineField(addin) + "\nfile=" + escapeLineField(file) + "\n";
             said = "add-in \"" + std::string(addin) + "\" (" + std::string(file) + ") in ";
         } else {
             said = "code of no known add-in in ";
         }
-        record += "call=" + recordValue(call) + "\n";
+        record += "call=" + escapeLineField(call) + "\n";
         said += call;
         copyInto(frame.record, kText, frame.recordLength, record);
         copyInto(frame.said, kText, frame.saidLength, said);
@@ -342,7 +316,7 @@ std::optional<TCrashRecord> readCrashRecord(const std::string &file) {
         if (equals == std::string::npos)
             continue;
         const std::string key = line.substr(0, equals);
-        const std::string value = readValue(line.substr(equals + 1));
+        const std::string value = unescapeLineField(line.substr(equals + 1));
         if (key == "addin")
             record.Addin = value;
         else if (key == "file")

@@ -1,49 +1,18 @@
 #include "host/HeldBack.h"
 
+#include "platform/LineFields.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <string_view>
 
 namespace halvex {
 
 namespace {
 
 constexpr char kKey[] = "held-back=";
-
-// Backslash, tab and line breaks escaped: a path holds any byte but NUL.
-QString escapeField(const QString &text) {
-    QString field;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            field += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\t'))
-            field += QLatin1String("\\t");
-        else if (c == QLatin1Char('\n'))
-            field += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            field += QLatin1String("\\r");
-        else
-            field += c;
-    }
-    return field;
-}
-
-QString unescapeField(const QString &field) {
-    QString text;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] != QLatin1Char('\\') || i + 1 == field.size()) {
-            text += field[i];
-            continue;
-        }
-        const QChar next = field[++i];
-        text += next == QLatin1Char('t')   ? QChar(QLatin1Char('\t'))
-                : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
-                : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
-                                           : next;
-    }
-    return text;
-}
 
 QString absolute(const QString &path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -77,16 +46,19 @@ void HeldBack::load() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
             line.chop(1);
-        if (!line.startsWith(QLatin1String(kKey)))
+        if (!line.startsWith(kKey))
             continue;
-        const QString rest = line.mid(static_cast<qsizetype>(sizeof kKey - 1));
-        const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
+        const std::string_view rest =
+            std::string_view(line.constData(), static_cast<std::size_t>(line.size()))
+                .substr(sizeof kKey - 1);
+        const std::size_t tab = rest.find('\t');
         Entry entry;
-        entry.Path = unescapeField(rest.left(tab));
-        entry.Reason = tab < 0 ? QString() : unescapeField(rest.mid(tab + 1));
+        entry.Path = QString::fromStdString(unescapeLineField(rest.substr(0, tab)));
+        if (tab != std::string_view::npos)
+            entry.Reason = QString::fromStdString(unescapeLineField(rest.substr(tab + 1)));
         if (!entry.Path.isEmpty() && !find(entry.Path))
             entries_.push_back(entry);
     }
@@ -132,8 +104,9 @@ bool HeldBack::save(QString &error) const {
     QByteArray text = "# halvex-addin-host: add-ins not loaded until allowed again "
                       "(Add-ins menu, or --allow-addin FILE)\n";
     for (const Entry &entry : entries_)
-        text += QByteArray(kKey) + escapeField(entry.Path).toUtf8() + '\t' +
-                escapeField(entry.Reason).toUtf8() + '\n';
+        text += QByteArray(kKey) +
+                QByteArray::fromStdString(escapeLineField(entry.Path.toStdString())) + '\t' +
+                QByteArray::fromStdString(escapeLineField(entry.Reason.toStdString())) + '\n';
     if (file.write(text) != text.size() || !file.commit()) {
         error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
         return false;

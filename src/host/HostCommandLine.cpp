@@ -106,7 +106,8 @@ void addHostOptions(QCommandLineParser &parser, const QString &defaultAddinDirec
                                      "on standard output.")});
     parser.addOption({QStringLiteral("restore-recovered"),
                       QStringLiteral("Put the text that a run which did not end cleanly left into "
-                                     "the editor, as a modified document.")});
+                                     "the editor, as a modified document. With --headless, "
+                                     "it is kept for the next start when the run ends.")});
     parser.addOption({QStringLiteral("discard-recovered"),
                       QStringLiteral("Let the text that a run which did not end cleanly left go. "
                                      "Without this or --restore-recovered it is kept, and offered "

@@ -297,9 +297,12 @@ int main(int argc, char *argv[]) {
         runNext();
     });
     const int status = QApplication::exec();
+    // A headless run has no one to ask whether to save: a text it put back with
+    // --restore-recovered and did not save is left for the next start, not lost with the run.
+    const bool keepRecovery = options.headless && window->keepRestoredText();
     // The add-ins are unloaded with the window, while the application still stands.
     window.reset();
-    session.end();
+    session.end(keepRecovery);
     std::cout.flush();
     return outputLost() ? std::max(status, 1) : status;
 }

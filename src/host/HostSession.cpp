@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include "host/HeldBack.h"
+#include "platform/LineFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -17,26 +19,6 @@ namespace halvex {
 namespace {
 
 constexpr char kRecoveryHeader[] = "halvex recovery copy";
-
-QString escapeLine(const QString &text) {
-    QString line = text;
-    line.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return line;
-}
-
-QString unescapeLine(const QString &line) {
-    QString text;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == QLatin1Char('\\') && i + 1 < line.size()) {
-            text += line[i + 1] == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : line[i + 1];
-            ++i;
-        } else {
-            text += line[i];
-        }
-    }
-    return text;
-}
 
 // A host of that process id runs now. A process that reuses the number is no host.
 bool hostRuns(long pid) {
@@ -78,11 +60,13 @@ bool HostSession::begin(std::chrono::milliseconds watchdogPeriod, QString &error
     return true;
 }
 
-void HostSession::end() {
+void HostSession::end(bool keepRecovery) {
     if (!active_)
         return;
-    for (const char *kind : {"crash", "recovery", "session"})
-        QFile::remove(fileOf(QString::fromLatin1(kind), pid_));
+    for (const char *kind : {"crash", "recovery", "session"}) {
+        if (!keepRecovery || std::strcmp(kind, "recovery") != 0)
+            QFile::remove(fileOf(QString::fromLatin1(kind), pid_));
+    }
     active_ = false;
 }
 
@@ -109,11 +93,12 @@ std::vector<HostSession::LeftBehind> HostSession::leftBehind() {
             QFile copy(file.filePath());
             if (!copy.open(QIODevice::ReadOnly) || copy.readLine().trimmed() != kRecoveryHeader)
                 continue;
-            QString document = QString::fromUtf8(copy.readLine());
+            QByteArray document = copy.readLine();
             document.chop(1);
-            if (!document.startsWith(QLatin1String("document=")))
+            if (!document.startsWith("document="))
                 continue;
-            run.DocumentPath = unescapeLine(document.mid(9));
+            run.DocumentPath =
+                QString::fromStdString(unescapeLineField(document.mid(9).toStdString()));
             copy.readLine(); // the blank line before the text
             run.Text = QString::fromUtf8(copy.readAll());
             run.HasRecovery = true;
@@ -144,9 +129,10 @@ bool HostSession::writeRecovery(const QString &file, const QString &documentPath
     if (!copy.open(QIODevice::WriteOnly))
         return false;
     copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray bytes = QByteArray(kRecoveryHeader) +
-                             "\ndocument=" + escapeLine(documentPath).toUtf8() + "\n\n" +
-                             text.toUtf8();
+    const QByteArray bytes =
+        QByteArray(kRecoveryHeader) +
+        "\ndocument=" + QByteArray::fromStdString(escapeLineField(documentPath.toStdString())) +
+        "\n\n" + text.toUtf8();
     return copy.write(bytes) == bytes.size() && copy.commit();
 }
 

@@ -25,8 +25,8 @@ public:
     // file. False, with the reason, when the location cannot be written (the host runs on,
     // unprotected).
     bool begin(std::chrono::milliseconds watchdogPeriod, QString &error);
-    // A clean end: this session's files go.
-    void end();
+    // A clean end: this session's files go, but for the recovery copy when asked to keep it.
+    void end(bool keepRecovery = false);
     bool active() const { return active_; }
     QString recoveryFile() const { return fileOf(QStringLiteral("recovery"), pid_); }
 

@@ -802,7 +802,15 @@ void HostWindow::removeRecovery() {
     recoveryWritten_ = false;
 }
 
+bool HostWindow::keepRestoredText() {
+    if (!restored_)
+        return false;
+    writeRecovery();
+    return recoveryWritten_;
+}
+
 void HostWindow::restoreRecovered(const QString &documentPath, const QString &text) {
+    restored_ = true;
     editor_->setPlainText(text);
     documentPath_ = documentPath;
     editor_->document()->setModified(true);

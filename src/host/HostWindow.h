@@ -93,6 +93,9 @@ public:
     void setRecoveryDelay(int milliseconds) { recoveryTimer_.setInterval(milliseconds); }
     // Puts recovered text into the editor as a modified document of that path (empty: untitled).
     void restoreRecovered(const QString &documentPath, const QString &text);
+    // Writes the recovery copy of a restored text that is still not saved, to be left for the
+    // next start; whether there is one. For a run that has no one to ask whether to save.
+    bool keepRestoredText();
     // Shows the management dialog for Which Are Loaded instead of a message box.
     void setInteractive(bool interactive) { interactive_ = interactive; }
 
@@ -153,6 +156,7 @@ private:
     QString recoveryFile_;
     QTimer recoveryTimer_;
     bool recoveryWritten_ = false;
+    bool restored_ = false;
 
     QPointer<TMenuItem> mnuFileSave_;
     QPointer<TMenuItem> mnuEditUndo_;

@@ -342,6 +342,26 @@ TEST(HostCrashTest, AnAddinHeldBackByHandStaysBackUntilAllowed) {
         << again.err;
 }
 
+// A headless run has no one to ask whether to save: the text it put back stays safe until
+// another run lets it go.
+TEST(HostCrashTest, ARestoredTextIsKeptWhenAHeadlessRunEnds) {
+    CrashHost host;
+    const QString library = crashAddin("entry_segv");
+    ASSERT_EQ(host.run({"--type", "first words", "--load", library}).status, -SIGSEGV);
+    const HostEnd restored = host.run({"--restore-recovered", "--type", "and more, "});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_TRUE(contains(restored.err, "crashed the host in its entry point")) << restored.err;
+
+    const HostEnd next = host.run({"--print-recovered", "--discard-recovered"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(contains(next.err, "The unsaved text of Untitled (21 characters) was kept"))
+        << next.err;
+    EXPECT_EQ(next.out, "and more, first words");
+    const HostEnd after = host.run({"--print-recovered"});
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(after.out, "");
+}
+
 TEST(HostCrashTest, ACallThatTakesLongIsToldWhileItRunsAndOnceItIsBack) {
     CrashHost host;
     const QString library = crashAddin("click_sleep");
