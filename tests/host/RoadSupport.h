@@ -24,11 +24,14 @@ namespace roadtest {
 
 using halvex::testing::ProgramRun;
 
-// Runs a program of the build; the host keeps its settings in a folder of the test's own.
+// Runs a program of the build; the host keeps its settings and state in folders of the test's
+// own.
 inline ProgramRun run(const QString &program, const QStringList &arguments) {
     static const QTemporaryDir kConfig;
+    static const QTemporaryDir kState;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", kConfig.path());
+    environment.insert("XDG_STATE_HOME", kState.path());
     return halvex::testing::runProgram(program, arguments, {}, environment);
 }
 

@@ -9,6 +9,10 @@ set(tools_addin ${WORK_DIR}/tools/libtools.so)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptSteps.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
+# The host keeps its settings and state in the work folder, not in the user's: nothing a run of
+# the user's left behind is said or held back here, and nothing of this test is left there.
+set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
+set(ENV{XDG_STATE_HOME} ${WORK_DIR}/state)
 step("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(file

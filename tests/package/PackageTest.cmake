@@ -6,6 +6,10 @@ set(root ${WORK_DIR}/root)
 set(usr ${root}/usr)
 
 file(REMOVE_RECURSE ${WORK_DIR})
+# The host keeps its settings and state in the work folder, not in the user's: nothing a run of
+# the user's left behind is said or held back here, and nothing of this test is left there.
+set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
+set(ENV{XDG_STATE_HOME} ${WORK_DIR}/state)
 step("make the packages" ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -G DEB
   -B ${WORK_DIR}/packages)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
