@@ -1,6 +1,7 @@
 // The window's part in crash safety, in-process: the recovery copy follows the document, and the
 // held-back list lasts across starts and keeps its paths whole.
 #include "HostFixture.h"
+#include "addin/CrashRecord.h"
 #include "host/HeldBack.h"
 #include "host/HostSession.h"
 #include "platform/Menus.h"
@@ -90,6 +91,24 @@ TEST_F(HostRecoveryTest, TheCopyFollowsTheDocumentAndIsTakenBeforeAddinCodeRuns)
     // Back to unmodified: the copy goes.
     editor->document()->setModified(false);
     EXPECT_FALSE(QFile::exists(copy));
+}
+
+// Standard error tells a slow call while it runs; the window tells it once it is back, in the
+// status bar, where the user looks after the host stopped responding.
+TEST_F(HostRecoveryTest, ACallThatTookLongIsNamedInTheStatusBarOnceItIsBack) {
+    const OwnFolders folders;
+    installCrashRecord(folders.path("record").toStdString(), "host_tests",
+                       std::chrono::milliseconds(200));
+    const QString library = QStringLiteral(HALVEX_CRASH_ADDIN_DIR "/libcrash_click_sleep.so");
+    ASSERT_TRUE(window->loadAddin(library).Ok());
+    click("mnuToolsBoom");
+    setWatchdogPeriod(std::chrono::milliseconds(0));
+    const QString message = window->statusBar()->currentMessage();
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Add-in \"crash_click_sleep\" (%1) in ").arg(library)))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" s; the host did not respond meanwhile.")))
+        << message.toStdString();
 }
 
 TEST_F(HostRecoveryTest, ARunThatDiedIsFoundWithItsRecordAndText) {
