@@ -17,7 +17,9 @@ bool changesGeometry(QEvent::Type type) {
 
 } // namespace
 
-TAddinPanel::TAddinPanel(QWidget *parent) : QWidget(parent) {}
+TAddinPanel::TAddinPanel(QWidget *parent) : QWidget(parent) {
+    watchAncestors();
+}
 
 void TAddinPanel::buttonRowChanged(THalvexButton *button) {
     rowChanged_ = true;
@@ -76,7 +78,10 @@ void TAddinPanel::adjustToButtons() {
     bool any = false;
     for (QObject *child : children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow() || widget->isHidden())
+        if (!widget || widget->isWindow())
+            continue;
+        const auto *button = qobject_cast<THalvexButton *>(widget);
+        if (button ? button->isHiddenInRow() : widget->isHidden())
             continue;
         any = true;
         right = std::max(right, widget->x() + widget->width());
@@ -91,6 +96,8 @@ void TAddinPanel::adjustToButtons() {
         if (!isVisible() && OnChange)
             OnChange();
     }
+    // Before the panel shows again, so that it shows only the buttons in view.
+    updateView();
     if (held_) {
         held_ = false;
         // An empty panel stays hidden, as the manager left it.
@@ -99,8 +106,57 @@ void TAddinPanel::adjustToButtons() {
     }
 }
 
+QRect TAddinPanel::viewRect() const {
+    // As Qt clips a widget for painting, but also through widgets not yet on screen: their
+    // geometry is what they will show with, and a later change of it is heard.
+    QRect view = rect();
+    QPoint offset;
+    const QWidget *widget = this;
+    while (!widget->isWindow() && widget->parentWidget()) {
+        offset -= widget->pos();
+        widget = widget->parentWidget();
+        view &= QRect(offset, widget->size());
+    }
+    return view;
+}
+
+void TAddinPanel::updateView() {
+    const QRect view = viewRect();
+    const bool wasAdjusting = adjusting_;
+    adjusting_ = true;
+    for (QObject *child : children()) {
+        auto *button = qobject_cast<THalvexButton *>(child);
+        if (!button || button->isHiddenInRow())
+            continue;
+        const QRect place = button->geometry();
+        button->setOutOfView(!place.isEmpty() && !view.intersects(place));
+    }
+    adjusting_ = wasAdjusting;
+}
+
+void TAddinPanel::watchAncestors() {
+    for (const QPointer<QWidget> &widget : watched_) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    watched_.clear();
+    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        widget->installEventFilter(this);
+        watched_.emplace_back(widget);
+        if (widget->isWindow())
+            break;
+    }
+}
+
 bool TAddinPanel::event(QEvent *event) {
     switch (event->type()) {
+    case QEvent::ParentChange:
+        watchAncestors();
+        updateView();
+        break;
+    case QEvent::Move:
+        updateView();
+        break;
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved: {
         QObject *child = static_cast<QChildEvent *>(event)->child();
@@ -110,6 +166,10 @@ bool TAddinPanel::event(QEvent *event) {
         break;
     }
     case QEvent::Resize:
+        updateView();
+        if (OnChange)
+            OnChange();
+        break;
     case QEvent::Show:
     case QEvent::Hide:
         if (OnChange)
@@ -122,8 +182,13 @@ bool TAddinPanel::event(QEvent *event) {
 }
 
 bool TAddinPanel::eventFilter(QObject *watched, QEvent *event) {
-    if (!adjusting_ && watched->parent() == this && changesGeometry(event->type()))
-        scheduleAdjust();
+    if (watched->parent() == this) {
+        if (!adjusting_ && changesGeometry(event->type()))
+            scheduleAdjust();
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        // A widget the panel sits in.
+        updateView();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

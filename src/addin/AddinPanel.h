@@ -2,8 +2,10 @@
 
 #include "controls/HalvexButton.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace halvex {
 
@@ -15,6 +17,10 @@ namespace halvex {
 // An add-in may put thousands of buttons on one toolbar in one go: the panel lines them up and
 // fits itself once, on the next turn of the event loop, instead of once per button. Whoever
 // needs the result before then calls adjustToButtons().
+//
+// Only the buttons in the part of the panel that can be seen (inside the widgets it sits in) are
+// shown widgets; the others are out of view (THalvexButton::setOutOfView) until a move or resize
+// of the panel or of a widget around it brings them in.
 class TAddinPanel : public QWidget, public TButtonRowHolder {
     Q_OBJECT
 
@@ -50,6 +56,12 @@ protected:
 
 private:
     void arrangeButtons();
+    // The panel's part inside every widget it sits in, in its own coordinates.
+    QRect viewRect() const;
+    // Shows the buttons in view and puts the others out of view.
+    void updateView();
+    // Hears the moves and resizes of the widgets the panel sits in.
+    void watchAncestors();
 
     bool rowChanged_ = false;
     // The row is arranged as THalvexButton arranges one, with the last asking button's choice.
@@ -58,6 +70,7 @@ private:
     bool held_ = false;
     // While the panel moves its own buttons, their geometry events ask for nothing more.
     bool adjusting_ = false;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 } // namespace halvex

@@ -282,6 +282,18 @@ void THalvexButton::clearGlyph() {
     update();
 }
 
+void THalvexButton::setOutOfView(bool out) {
+    if (out == outOfView_ || (out && isHidden()))
+        return;
+    outOfView_ = out;
+    QAbstractButton::setVisible(!out);
+}
+
+void THalvexButton::setVisible(bool visible) {
+    outOfView_ = false;
+    QAbstractButton::setVisible(visible);
+}
+
 void THalvexButton::Click() {
     if (style_ == hbButton)
         emit OnClick();
@@ -334,6 +346,11 @@ void THalvexButton::changeEvent(QEvent *event) {
     QAbstractButton::changeEvent(event);
     switch (event->type()) {
     case QEvent::ParentChange:
+        // Out of view was the old parent's business: on the new one the button is shown.
+        if (outOfView_) {
+            outOfView_ = false;
+            QAbstractButton::setVisible(true);
+        }
         // Reparenting hides a widget; a button that nobody hid shows on its new parent at once.
         if (parentWidget() && parentWidget()->isVisible() &&
             !testAttribute(Qt::WA_WState_ExplicitShowHide))

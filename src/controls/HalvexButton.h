@@ -120,6 +120,16 @@ public:
 
     QSize sizeHint() const override { return size(); }
 
+    // A row holder hides the buttons that lie outside the part of it that can be seen, and shows
+    // them again when they come into view: thousands of shown buttons cost Qt the square of their
+    // number at every paint. Such a button is hidden only for Qt; to its owner and to whoever
+    // asks isHiddenInRow() it is shown. An explicit show() or hide() ends the state.
+    bool outOfView() const { return outOfView_; }
+    void setOutOfView(bool out);
+    // isHidden(), but false for a button hidden only for lying outside the view.
+    bool isHiddenInRow() const { return isHidden() && !outOfView_; }
+    void setVisible(bool visible) override;
+
 signals:
     void OnClick();
 
@@ -153,6 +163,7 @@ private:
     bool hovered_ = false;
     QPixmap glyph_;
     int numGlyphs_ = 1;
+    bool outOfView_ = false;
 };
 
 } // namespace halvex

@@ -141,7 +141,53 @@ void scheduleSync() {
         QCoreApplication::instance(), [] { TMenuItem::syncAll(); }, Qt::QueuedConnection);
 }
 
+// Makes the widget's actions the `count` that `wanted` gives by index, redoing only the stretch
+// between the ends that already match: Qt looks through a widget's whole list for every action
+// added or taken out, so redoing all of a menu of many items for each few that changed would
+// cost the square of its size.
+template <typename Wanted>
+void replaceActions(QWidget *widget, qsizetype wantedCount, Wanted wanted) {
+    const QList<QAction *> current = widget->actions();
+    const qsizetype currentCount = current.size();
+    qsizetype front = 0;
+    while (front < currentCount && front < wantedCount && current[front] == wanted(front))
+        ++front;
+    qsizetype back = 0;
+    while (back < currentCount - front && back < wantedCount - front &&
+           current[currentCount - 1 - back] == wanted(wantedCount - 1 - back))
+        ++back;
+    const qsizetype removed = currentCount - back - front;
+    const qsizetype added = wantedCount - back - front;
+    if (removed == 0 && added == 0)
+        return;
+    // A menu bar on screen lays out all its entries again for each one that comes or goes;
+    // hidden while many change, it does so once. No frame is drawn in between.
+    auto *bar = qobject_cast<QMenuBar *>(widget);
+    const bool hideBar = bar && bar->isVisible() && removed + added > kManyChanges &&
+                         !QApplication::activePopupWidget();
+    if (hideBar)
+        bar->hide();
+    for (qsizetype i = front; i < front + removed; ++i)
+        widget->removeAction(current[i]);
+    QAction *before = back > 0 ? current[currentCount - back] : nullptr;
+    for (qsizetype i = front; i < front + added; ++i)
+        widget->insertAction(before, wanted(i));
+    if (hideBar)
+        bar->show();
+}
+
 } // namespace
+
+struct TMenuItem::Overflow {
+    // Its entry stands last in the item's Qt menu; its own entries are the parts' menus.
+    QMenu *menu = new QMenu;
+    std::vector<QMenu *> parts;
+
+    Overflow() { menu->setTitle(QStringLiteral("\u00bb")); }
+    ~Overflow() { discard(menu); }
+    Overflow(const Overflow &) = delete;
+    Overflow &operator=(const Overflow &) = delete;
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -450,6 +496,7 @@ QWidget *TMenuItem::container() {
     if (rootOf_)
         return rootOf_->menuBar();
     if (Count() == 0) {
+        overflow_.reset();
         if (subMenu_) {
             action_->setMenu(nullptr);
             delete subMenu_;
@@ -473,40 +520,59 @@ void TMenuItem::syncActions() {
     QWidget *widget = container();
     if (!widget)
         return;
-    // Only the stretch between the ends that already match is redone: Qt looks through a
-    // widget's whole list for every action added or taken out, so redoing all of a menu of many
-    // items for each few that changed would cost the square of its size.
-    const QList<QAction *> current = widget->actions();
     const std::deque<TMenuItem *> &items = subItems();
-    const qsizetype currentCount = current.size();
-    const auto wantedCount = static_cast<qsizetype>(items.size());
-    qsizetype front = 0;
-    while (front < currentCount && front < wantedCount &&
-           current[front] == items[static_cast<size_t>(front)]->action_)
-        ++front;
-    qsizetype back = 0;
-    while (back < currentCount - front && back < wantedCount - front &&
-           current[currentCount - 1 - back] ==
-               items[static_cast<size_t>(wantedCount - 1 - back)]->action_)
-        ++back;
-    const qsizetype removed = currentCount - back - front;
-    const qsizetype added = wantedCount - back - front;
-    if (removed == 0 && added == 0)
+    if (items.size() > static_cast<std::size_t>(kShownEntries)) {
+        syncOverflow(widget);
         return;
-    // A menu bar on screen lays out all its entries again for each one that comes or goes;
-    // hidden while many change, it does so once. No frame is drawn in between.
-    auto *bar = qobject_cast<QMenuBar *>(widget);
-    const bool hideBar = bar && bar->isVisible() && removed + added > kManyChanges &&
-                         !QApplication::activePopupWidget();
-    if (hideBar)
-        bar->hide();
-    for (qsizetype i = front; i < front + removed; ++i)
-        widget->removeAction(current[i]);
-    QAction *before = back > 0 ? current[currentCount - back] : nullptr;
-    for (qsizetype i = front; i < front + added; ++i)
-        widget->insertAction(before, items[static_cast<size_t>(i)]->action_);
-    if (hideBar)
-        bar->show();
+    }
+    replaceActions(widget, static_cast<qsizetype>(items.size()),
+                   [&](qsizetype i) { return items[static_cast<std::size_t>(i)]->action_; });
+    // Its entry is out of the Qt menu now.
+    overflow_.reset();
+}
+
+void TMenuItem::syncOverflow(QWidget *widget) {
+    const std::deque<TMenuItem *> &items = subItems();
+    const auto count = static_cast<qsizetype>(items.size());
+    if (!overflow_) {
+        overflow_ = std::make_unique<Overflow>();
+        connect(overflow_->menu, &QMenu::aboutToShow, this, [this] {
+            if (dirty_)
+                syncAll();
+        });
+    }
+    Overflow &overflow = *overflow_;
+    const qsizetype partCount = (count - kShownEntries + kPartEntries - 1) / kPartEntries;
+    while (static_cast<qsizetype>(overflow.parts.size()) < partCount)
+        overflow.parts.push_back(new QMenu(overflow.menu));
+    while (static_cast<qsizetype>(overflow.parts.size()) > partCount) {
+        // Its entry leaves the overflow menu with it.
+        discard(overflow.parts.back());
+        overflow.parts.pop_back();
+    }
+    replaceActions(widget, kShownEntries + 1, [&](qsizetype i) {
+        return i < kShownEntries ? items[static_cast<std::size_t>(i)]->action_
+                                 : overflow.menu->menuAction();
+    });
+    replaceActions(overflow.menu, partCount, [&](qsizetype i) {
+        return overflow.parts[static_cast<std::size_t>(i)]->menuAction();
+    });
+    for (qsizetype part = 0; part < partCount; ++part) {
+        const qsizetype first = kShownEntries + part * kPartEntries;
+        const qsizetype size = std::min<qsizetype>(kPartEntries, count - first);
+        QMenu *menu = overflow.parts[static_cast<std::size_t>(part)];
+        replaceActions(menu, size, [&](qsizetype i) {
+            return items[static_cast<std::size_t>(first + i)]->action_;
+        });
+        // Named by the captions of its first and last entries, as an index names a volume.
+        menu->setTitle(items[static_cast<std::size_t>(first)]->action_->iconText() +
+                       QStringLiteral(" \u2013 ") +
+                       items[static_cast<std::size_t>(first + size - 1)]->action_->iconText());
+    }
+}
+
+QAction *TMenuItem::overflowAction() const {
+    return overflow_ ? overflow_->menu->menuAction() : nullptr;
 }
 
 QKeySequence TMenuItem::shortCutToKeySequence(std::uint16_t shortCut) {
@@ -538,8 +604,11 @@ void TMenu::setMenuBar(QMenuBar *bar) {
     if (menuBar_ == bar)
         return;
     if (menuBar_) {
-        for (int i = 0; i < items_->Count(); ++i)
+        // The bar holds no more than the first entries and the entry of the rest.
+        for (int i = 0; i < std::min(items_->Count(), TMenuItem::kShownEntries); ++i)
             menuBar_->removeAction(items_->Items(i)->Action());
+        if (QAction *rest = items_->overflowAction())
+            menuBar_->removeAction(rest);
     }
     menuBar_ = bar;
     items_->markDirty();

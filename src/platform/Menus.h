@@ -113,6 +113,14 @@ public:
     // The QKeySequence of a 16-bit shortcut; empty for 0 or a key code without a Qt key.
     static QKeySequence shortCutToKeySequence(std::uint16_t shortCut);
 
+    // A Qt menu (or menu bar) holds at most this many sub-items of an item, and after them one
+    // entry for the rest, which it holds in menus of kPartEntries each.
+    static constexpr int kShownEntries = 256;
+    static constexpr int kPartEntries = 256;
+    // The entry of the rest, once there are more than kShownEntries sub-items and the tree was
+    // brought up to date; null otherwise.
+    QAction *overflowAction() const;
+
 private:
     friend class TMenu;
 
@@ -126,6 +134,7 @@ private:
     void restoreChecks();
     QActionGroup *radioGroup(std::uint8_t index);
     QWidget *container();
+    void syncOverflow(QWidget *widget);
 
     QString caption_;
     std::uint16_t shortCut_ = 0;
@@ -150,6 +159,12 @@ private:
     TMenu *rootOf_ = nullptr; // set on the root item of a TMenu only
     QAction *action_ = nullptr;
     QMenu *subMenu_ = nullptr;
+    // Qt looks through a widget's whole list of actions for each one added, taken out or drawn,
+    // so a Qt menu of tens of thousands of entries costs the square of their number. A menu of
+    // more sub-items than kShownEntries shows the first ones and, last, an entry whose menu holds
+    // the rest in parts of kPartEntries; made only for such menus.
+    struct Overflow;
+    std::unique_ptr<Overflow> overflow_;
     std::map<std::uint8_t, QActionGroup *> radioGroups_;
     bool dirty_ = false;
 };
