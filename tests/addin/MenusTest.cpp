@@ -10,8 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace halvex;
@@ -330,6 +334,125 @@ TEST_F(MenusTest, RenamingTellsOnRename) {
     item->SetName("mnuA");
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(item->objectName(), "mnuA");
+}
+
+// The actions a menu bar or menu offers, in order, with those behind its last entry for the rest
+// (and in that entry's parts) in their place; fails when a part is over-full or the rest is empty.
+QList<QAction *> offered(const QWidget *widget, const TMenuItem &item) {
+    QList<QAction *> actions = widget->actions();
+    QAction *rest = item.overflowAction();
+    if (!rest)
+        return actions;
+    EXPECT_EQ(actions.size(), TMenuItem::kShownEntries + 1);
+    EXPECT_EQ(actions.takeLast(), rest);
+    EXPECT_FALSE(rest->menu()->actions().isEmpty());
+    for (const QAction *part : rest->menu()->actions()) {
+        EXPECT_LE(part->menu()->actions().size(), TMenuItem::kPartEntries);
+        actions += part->menu()->actions();
+    }
+    return actions;
+}
+
+QList<QAction *> treeActions(const TMenuItem &item) {
+    QList<QAction *> actions;
+    for (int i = 0; i < item.Count(); ++i)
+        actions << item.Items(i)->Action();
+    return actions;
+}
+
+// A menu of more entries than a Qt menu is given holds the rest behind its last entry; whatever
+// comes and goes, Qt offers every item once, in the tree's order.
+TEST_F(MenusTest, EntriesPastTheShownOnesAreOfferedInOrderBehindTheLastOne) {
+    constexpr int shown = TMenuItem::kShownEntries;
+    constexpr int part = TMenuItem::kPartEntries;
+    struct Step {
+        const char *what;
+        std::function<void(TMenuItem &)> change;
+        bool rest;
+    };
+    std::vector<std::unique_ptr<TMenuItem>> kept;
+    const auto addMany = [&](TMenuItem &parent, int count) {
+        for (int i = 0; i < count; ++i)
+            add(&parent, "Item");
+    };
+    const std::vector<Step> steps = {
+        {"as many as are shown", [&](TMenuItem &p) { addMany(p, shown); }, false},
+        {"one more", [&](TMenuItem &p) { addMany(p, 1); }, true},
+        {"two parts' worth more", [&](TMenuItem &p) { addMany(p, 2 * part); }, true},
+        {"one in front", [&](TMenuItem &p) { p.Insert(0, new TMenuItem); }, true},
+        {"one taken out of the middle of a part",
+         [&](TMenuItem &p) { delete p.Items(shown + part + 7); }, true},
+        {"one taken from the shown ones",
+         [&](TMenuItem &p) {
+             kept.emplace_back(p.Items(3));
+             p.Remove(p.Items(3));
+         },
+         true},
+        {"that one back at the end", [&](TMenuItem &p) { p.Add(kept.back().release()); }, true},
+        {"down to as many as are shown",
+         [&](TMenuItem &p) {
+             while (p.Count() > shown)
+                 delete p.Items(p.Count() - 1);
+         },
+         false},
+    };
+    for (const bool inBar : {true, false}) {
+        TMenuItem *parent = menu().Items();
+        if (!inBar)
+            parent = add(menu().Items(), "Top");
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(inBar ? "menu bar: " : "sub-menu: ") + step.what);
+            step.change(*parent);
+            TMenuItem::syncAll();
+            const QWidget *widget = inBar ? static_cast<QWidget *>(bar.get()) : parent->SubMenu();
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(parent->overflowAction() != nullptr, step.rest);
+            EXPECT_EQ(offered(widget, *parent), treeActions(*parent));
+        }
+        while (parent->Count() > 0)
+            delete parent->Items(0);
+        if (!inBar)
+            delete parent;
+    }
+}
+
+// Qt matches a shortcut only for an action that a widget on screen holds, through the menus
+// above it; an item behind the entry for the rest, in a menu never opened, must still answer.
+TEST_F(MenusTest, ShortcutsOfItemsInNeverOpenedMenusFire) {
+    QWidget window;
+    auto *windowBar = new QMenuBar(&window);
+    menu().setMenuBar(windowBar);
+    struct Case {
+        int entry;   // the top-level entry the item is, or is under
+        bool nested; // a sub-item of that entry
+        int key;
+    };
+    const Case cases[] = {
+        {3, true, Qt::Key_K},
+        {TMenuItem::kShownEntries, false, Qt::Key_L},
+        {TMenuItem::kShownEntries + TMenuItem::kPartEntries + 5, true, Qt::Key_M},
+    };
+    const int entries = TMenuItem::kShownEntries + 2 * TMenuItem::kPartEntries;
+    std::vector<TMenuItem *> top;
+    for (int i = 0; i < entries; ++i)
+        top.push_back(add(menu().Items(), "Entry"));
+    std::map<int, int> clicks;
+    for (const Case &c : cases) {
+        TMenuItem *item = c.nested ? add(top[static_cast<size_t>(c.entry)], "Keyed")
+                                   : top[static_cast<size_t>(c.entry)];
+        item->SetShortCut(static_cast<std::uint16_t>(kShortCutCtrl | c.key));
+        item->OnClick = [&clicks, key = c.key](TMenuItem *) { ++clicks[key]; };
+    }
+    TMenuItem::syncAll();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Case &c : cases) {
+        SCOPED_TRACE("entry " + std::to_string(c.entry));
+        QTest::keyClick(&window, static_cast<Qt::Key>(c.key), Qt::ControlModifier);
+        EXPECT_EQ(clicks[c.key], 1);
+    }
+    menu().setMenuBar(bar.get());
 }
 
 } // namespace
