@@ -291,30 +291,46 @@ void toolsInPascal(benchmark::State &state) {
 }
 BENCHMARK(toolsInPascal);
 
-// Keeps each benchmark's time per iteration, to print the ratios after the figures.
+// Keeps each benchmark's wall and CPU time per iteration, to print the ratios after the figures.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
         }
     }
     std::map<std::string, double> perIteration;
+    std::map<std::string, double> cpuPerIteration;
 };
 
+// Which time a goal is judged on. CPU time, where all the work is this process's own: on a
+// machine shared with other work, wall time also counts the waits for a core. Wall time, where
+// another process works for it (the Pascal add-ins' server).
+enum class JudgedOn { cpu, wall };
+
 // Prints slow's time against fast's, each divided by its count of items first (1 where a
-// benchmark does one thing per iteration).
+// benchmark does one thing per iteration), in CPU time and in wall time.
 void printRatio(const RatioReporter &reporter, const std::string &slow, const std::string &fast,
-                const char *what, double goal, double slowItems = 1, double fastItems = 1) {
-    auto a = reporter.perIteration.find(slow);
-    auto b = reporter.perIteration.find(fast);
-    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
+                const char *what, double goal, JudgedOn judgedOn, double slowItems = 1,
+                double fastItems = 1) {
+    const auto ratioIn = [&](const std::map<std::string, double> &times) {
+        auto a = times.find(slow);
+        auto b = times.find(fast);
+        if (a == times.end() || b == times.end() || b->second <= 0)
+            return -1.0;
+        return (a->second / slowItems) / (b->second / fastItems);
+    };
+    const double wall = ratioIn(reporter.perIteration);
+    const double cpu = ratioIn(reporter.cpuPerIteration);
+    if (wall < 0 || cpu < 0)
         return;
-    const double ratio = (a->second / slowItems) / (b->second / fastItems);
-    std::cout << what << ": " << ratio << "x (goal at most " << goal << "x) "
-              << (ratio <= goal ? "met" : "NOT met") << '\n';
+    std::cout << what << ": " << cpu << "x CPU, " << wall << "x wall (goal at most " << goal
+              << "x, judged on " << (judgedOn == JudgedOn::cpu ? "CPU" : "wall") << ") "
+              << ((judgedOn == JudgedOn::cpu ? cpu : wall) <= goal ? "met" : "NOT met") << '\n';
 }
 
 } // namespace
@@ -326,18 +342,19 @@ int main(int argc, char **argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "findMenu/100000", "findMenu/100", "FindMenu, 10^5 items against 10^2",
-               2.0);
+               2.0, JudgedOn::cpu);
     printRatio(reporter, "insertAndRemoveMenus/100000", "insertAndRemoveMenus/100",
-               "InsertMenu + RemoveMenu per item, 10^5 items against 10^2", 2.0, 1e5, 1e2);
-    printRatio(reporter, "insertAndRemoveButtons/100000", "insertAndRemoveButtons/100",
-               "InsertButton + RemoveButton on one toolbar per button, 10^5 against 10^2", 2.0, 1e5,
+               "InsertMenu + RemoveMenu per item, 10^5 items against 10^2", 2.0, JudgedOn::cpu, 1e5,
                1e2);
+    printRatio(reporter, "insertAndRemoveButtons/100000", "insertAndRemoveButtons/100",
+               "InsertButton + RemoveButton on one toolbar per button, 10^5 against 10^2", 2.0,
+               JudgedOn::cpu, 1e5, 1e2);
     printRatio(reporter, "loadEntryUnload", "bareDlopen",
-               "Load + entry + unload against dlopen + dlsym + dlclose", 1.3);
+               "Load + entry + unload against dlopen + dlsym + dlclose", 1.3, JudgedOn::cpu);
     printRatio(reporter, "toolsInPascal", "toolsInCpp",
                "Load + entry + unload of the generated Tools add-in built by Free Pascal "
                "against examples/addins/tools in C++",
-               2.0);
+               2.0, JudgedOn::wall);
     if (reporter.perIteration.count("loadEntryUnloadProbed") &&
         reporter.perIteration.count("loadEntryUnload"))
         std::cout << "The probe's cost per add-in (load + entry + unload with it, less without): "

@@ -191,7 +191,16 @@ struct TMenuItem::Overflow {
 
 // ---------------------------------------------------------------------------------------------
 
-TMenuItem::TMenuItem(Component *owner) : Component(owner), action_(new QAction) {
+TMenuItem::TMenuItem(Component *owner) : Component(owner) {}
+
+QAction *TMenuItem::Action() const {
+    return const_cast<TMenuItem *>(this)->ensureAction();
+}
+
+QAction *TMenuItem::ensureAction() {
+    if (action_)
+        return action_;
+    action_ = new QAction;
     // A checkable action toggles itself when triggered; the item decides about its check mark,
     // so the action's state is put back before the handler runs.
     connect(action_, &QAction::triggered, action_, [this] {
@@ -200,6 +209,8 @@ TMenuItem::TMenuItem(Component *owner) : Component(owner), action_(new QAction) 
         Click();
         --clicksInDelivery;
     });
+    updateAction();
+    return action_;
 }
 
 TMenuItem::~TMenuItem() {
@@ -214,15 +225,17 @@ TMenuItem::~TMenuItem() {
         if (it != dirtyItems.end())
             dirtyItems.erase(it);
     }
-    // The action may be the one being triggered, whose signal still runs to this item.
-    QObject::disconnect(action_, &QAction::triggered, action_, nullptr);
     if (subMenu_)
         discard(subMenu_);
-    if (clicksInDelivery == 0 && QCoreApplication::instance() && onVisibleMenuBar(action_)) {
-        retiredActions.push_back(action_);
-        scheduleSync();
-    } else {
-        discard(action_);
+    if (action_) {
+        // The action may be the one being triggered, whose signal still runs to this item.
+        QObject::disconnect(action_, &QAction::triggered, action_, nullptr);
+        if (clicksInDelivery == 0 && QCoreApplication::instance() && onVisibleMenuBar(action_)) {
+            retiredActions.push_back(action_);
+            scheduleSync();
+        } else {
+            discard(action_);
+        }
     }
     for (auto &[index, group] : radioGroups_)
         discard(group);
@@ -385,6 +398,8 @@ void TMenuItem::Click() {
 }
 
 void TMenuItem::updateAction() {
+    if (!action_)
+        return;
     action_->setSeparator(IsLine());
     // Styles draw a separator's text beside its line.
     action_->setText(IsLine() ? QString() : caption_);
@@ -405,12 +420,14 @@ void TMenuItem::updateAction() {
 }
 
 void TMenuItem::updateIcon() {
-    const TMenu *menu = Menu();
-    const ImageList *images = menu ? menu->Images() : nullptr;
-    if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
-        action_->setIcon(QIcon(images->GetBitmap(imageIndex_)));
-    else if (!action_->icon().isNull())
-        action_->setIcon(QIcon());
+    if (action_) {
+        const TMenu *menu = Menu();
+        const ImageList *images = menu ? menu->Images() : nullptr;
+        if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
+            action_->setIcon(QIcon(images->GetBitmap(imageIndex_)));
+        else if (!action_->icon().isNull())
+            action_->setIcon(QIcon());
+    }
     for (TMenuItem *item : subItems())
         item->updateIcon();
 }
@@ -429,12 +446,13 @@ void TMenuItem::uncheckRadioSiblings() {
 
 void TMenuItem::restoreChecks() {
     if (!parent_ || !radioItem_) {
-        action_->setChecked(checked_);
+        if (action_)
+            action_->setChecked(checked_);
         return;
     }
     // The action group may have moved the dot among the siblings.
     for (TMenuItem *sibling : parent_->subItems()) {
-        if (sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
+        if (sibling->radioItem_ && sibling->groupIndex_ == groupIndex_ && sibling->action_)
             sibling->action_->setChecked(sibling->checked_);
     }
 }
@@ -498,7 +516,8 @@ QWidget *TMenuItem::container() {
     if (Count() == 0) {
         overflow_.reset();
         if (subMenu_) {
-            action_->setMenu(nullptr);
+            if (action_)
+                action_->setMenu(nullptr);
             delete subMenu_;
             subMenu_ = nullptr;
         }
@@ -511,7 +530,7 @@ QWidget *TMenuItem::container() {
             if (dirty_)
                 syncAll();
         });
-        action_->setMenu(subMenu_);
+        ensureAction()->setMenu(subMenu_);
     }
     return subMenu_;
 }
@@ -526,7 +545,7 @@ void TMenuItem::syncActions() {
         return;
     }
     replaceActions(widget, static_cast<qsizetype>(items.size()),
-                   [&](qsizetype i) { return items[static_cast<std::size_t>(i)]->action_; });
+                   [&](qsizetype i) { return items[static_cast<std::size_t>(i)]->ensureAction(); });
     // Its entry is out of the Qt menu now.
     overflow_.reset();
 }
@@ -551,7 +570,7 @@ void TMenuItem::syncOverflow(QWidget *widget) {
         overflow.parts.pop_back();
     }
     replaceActions(widget, kShownEntries + 1, [&](qsizetype i) {
-        return i < kShownEntries ? items[static_cast<std::size_t>(i)]->action_
+        return i < kShownEntries ? items[static_cast<std::size_t>(i)]->ensureAction()
                                  : overflow.menu->menuAction();
     });
     replaceActions(overflow.menu, partCount, [&](qsizetype i) {
@@ -562,7 +581,7 @@ void TMenuItem::syncOverflow(QWidget *widget) {
         const qsizetype size = std::min<qsizetype>(kPartEntries, count - first);
         QMenu *menu = overflow.parts[static_cast<std::size_t>(part)];
         replaceActions(menu, size, [&](qsizetype i) {
-            return items[static_cast<std::size_t>(first + i)]->action_;
+            return items[static_cast<std::size_t>(first + i)]->ensureAction();
         });
         // Named by the captions of its first and last entries, as an index names a volume.
         menu->setTitle(items[static_cast<std::size_t>(first)]->action_->iconText() +
@@ -605,8 +624,10 @@ void TMenu::setMenuBar(QMenuBar *bar) {
         return;
     if (menuBar_) {
         // The bar holds no more than the first entries and the entry of the rest.
-        for (int i = 0; i < std::min(items_->Count(), TMenuItem::kShownEntries); ++i)
-            menuBar_->removeAction(items_->Items(i)->Action());
+        for (int i = 0; i < std::min(items_->Count(), TMenuItem::kShownEntries); ++i) {
+            if (QAction *action = items_->Items(i)->action_)
+                menuBar_->removeAction(action);
+        }
         if (QAction *rest = items_->overflowAction())
             menuBar_->removeAction(rest);
     }

@@ -40,7 +40,7 @@ public:
 
 // One item of a menu tree: a caption ("-" for a separator line, "&" before the mnemonic), its
 // sub-items, a shortcut, its state and a click handler. The tree is the truth; each item drives
-// one QAction, and an item with sub-items one QMenu.
+// one QAction, made when it first reaches a Qt menu, and an item with sub-items one QMenu.
 //
 // An item frees its sub-items and leaves its parent when it is destroyed; a component owner may
 // free it too, whichever comes first. Changes of state reach the QAction at once; changes of the
@@ -103,7 +103,9 @@ public:
     // Told after SetName changed the name.
     std::function<void(TMenuItem *sender)> OnRename;
 
-    QAction *Action() const { return action_; }
+    // Made when the item first reaches a Qt menu, or here when asked for: items that come and go
+    // between two syncs never make Qt objects.
+    QAction *Action() const;
     // The Qt menu of the sub-items, once there are any and the tree was brought up to date.
     QMenu *SubMenu() const { return subMenu_; }
 
@@ -124,6 +126,7 @@ public:
 private:
     friend class TMenu;
 
+    QAction *ensureAction();
     void updateAction();
     void updateIcon();
     // Enters the shortcuts of this item and its sub-items into the menu's index, or takes them out.
