@@ -177,7 +177,7 @@ std::string describeToolbars(const THalvexAddinManager &manager) {
                 out << "  glyph=" << button->Glyph().width() << 'x' << button->Glyph().height();
             if (button->NumGlyphs() != 1)
                 out << "  glyphs=" << button->NumGlyphs();
-            if (button->isHidden())
+            if (button->isHiddenInRow())
                 out << "  hidden";
             if (wrapper)
                 out << addinOf(wrapper->Owner);

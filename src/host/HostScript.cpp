@@ -140,7 +140,7 @@ bool HostScript::clickButton(const HostStep &step) {
         return fail(step, error);
     if (button->ButtonStyle() != hbButton)
         return fail(step, QStringLiteral("it is a separator"));
-    if (button->isHidden() || !button->parentWidget() || button->parentWidget()->isHidden())
+    if (button->isHiddenInRow() || !button->parentWidget() || button->parentWidget()->isHidden())
         return fail(step, QStringLiteral("the button is hidden"));
     if (!button->isEnabled())
         return fail(step, QStringLiteral("the button is disabled"));

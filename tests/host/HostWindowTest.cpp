@@ -5,6 +5,7 @@
 #include "controls/HalvexButton.h"
 #include "host/HostControlBar.h"
 #include "host/HostReport.h"
+#include "host/HostScript.h"
 #include "platform/Menus.h"
 #include "platform/Module.h"
 #include "support/Printers.h"
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sstream>
 
 using namespace halvex;
 using Kind = ScriptedModalServices::CallKind;
@@ -253,6 +255,39 @@ TEST_F(HostWindowTest, ANarrowWindowWrapsTheToolbarsAndKeepsEveryButtonInReach) 
     settle();
     EXPECT_EQ(panels[1]->y(), panels[0]->y());
     EXPECT_EQ(bar->height(), oneRow);
+}
+
+// A button outside the window is put on screen only when it comes into view; the report and the
+// command line's --click-button take it as shown all the same.
+TEST_F(HostWindowTest, AButtonOutsideTheWindowIsReportedAndClickedAsShown) {
+    ASSERT_TRUE(window->loadAddin(kPaletteAddin).Ok());
+    settle();
+    QString error;
+    THalvexButton *lock = window->findToolbarButton("Palette:Lock the shapes", error);
+    ASSERT_NE(lock, nullptr) << error.toStdString();
+    // As narrow as the window goes: the toolbar's last button lies beyond its right edge.
+    window->resize(1, 400);
+    settle();
+    ASSERT_TRUE(lock->outOfView()) << "window " << window->width() << ", button at "
+                                   << lock->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_EQ(describeToolbars(*window->Manager()).find("hidden"), std::string::npos)
+        << describeToolbars(*window->Manager());
+
+    std::ostringstream out;
+    std::ostringstream err;
+    HostScript script(*window, out, err);
+    HostStep step;
+    step.kind = HostStep::Kind::ClickButton;
+    step.argument = QStringLiteral("Palette:Lock the shapes");
+    step.text = QStringLiteral("--click-button ") + step.argument;
+    EXPECT_TRUE(script.runStep(step)) << err.str();
+    settle();
+    EXPECT_EQ(lock->Hint(), "Unlock the shapes");
+
+    window->resize(640, 400);
+    settle();
+    EXPECT_FALSE(lock->outOfView());
+    EXPECT_TRUE(lock->isVisible());
 }
 
 TEST_F(HostWindowTest, SurvivesAnAddinRemovingTheHostsOwnItems) {
