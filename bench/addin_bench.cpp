@@ -79,7 +79,11 @@ void findMenu(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(findMenu)->RangeMultiplier(10)->Range(100, 100000);
+BENCHMARK(findMenu)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // What a round of many items costs beside its time: heap bytes per live item and minor page
 // faults per item. Instructions per item stay flat (callgrind says so); when the time per item
@@ -145,6 +149,8 @@ void insertAndRemoveMenus(benchmark::State &state) {
 BENCHMARK(insertAndRemoveMenus)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 // The floor under the one above: the same menu items made, appended and freed without the
@@ -231,6 +237,8 @@ void insertAndRemoveButtons(benchmark::State &state) {
 BENCHMARK(insertAndRemoveButtons)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 void bareDlopen(benchmark::State &state) {
@@ -291,15 +299,20 @@ void toolsInPascal(benchmark::State &state) {
 }
 BENCHMARK(toolsInPascal);
 
-// Keeps each benchmark's wall and CPU time per iteration, to print the ratios after the figures.
+// Keeps each benchmark's wall and CPU time per iteration, to print the ratios after the figures:
+// the median of its repetitions where it has them, since at 10^5 items a run is one or two
+// iterations long and one busy moment of the machine would move the ratio on its own.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
+                const std::string name = run.run_name.function_name +
+                                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                perIteration[name] = run.GetAdjustedRealTime();
+                cpuPerIteration[name] = run.GetAdjustedCPUTime();
             }
         }
     }
