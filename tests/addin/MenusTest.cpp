@@ -191,11 +191,17 @@ TEST_F(MenusTest, QtFollowsEveryKindOfChangeBetweenSyncs) {
                  delete p->Items(0);
          }},
     };
+    // As vectors: Qt 6.4 compares two empty QLists with memcmp of null pointers, which the
+    // sanitizers report.
     auto actionsOf = [](const TMenuItem *parent) {
-        QList<QAction *> actions;
+        std::vector<QAction *> actions;
         for (int i = 0; i < parent->Count(); ++i)
-            actions.append(parent->Items(i)->Action());
+            actions.push_back(parent->Items(i)->Action());
         return actions;
+    };
+    auto inQt = [](const QWidget *widget) {
+        const QList<QAction *> actions = widget->actions();
+        return std::vector<QAction *>(actions.begin(), actions.end());
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,10 +221,10 @@ TEST_F(MenusTest, QtFollowsEveryKindOfChangeBetweenSyncs) {
                 item->SetCaption(QStringLiteral("New"));
         }
         TMenuItem::syncAll();
-        EXPECT_EQ(bar->actions(), actionsOf(menu().Items()));
+        EXPECT_EQ(inQt(bar.get()), actionsOf(menu().Items()));
         if (file && file->Count() > 0) {
             ASSERT_NE(file->SubMenu(), nullptr);
-            EXPECT_EQ(file->SubMenu()->actions(), actionsOf(file));
+            EXPECT_EQ(inQt(file->SubMenu()), actionsOf(file));
         }
     }
 }
