@@ -79,11 +79,12 @@ void findMenu(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(findMenu)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// The sizes a scale goal compares, 10^2 to 10^5, each taken five times: at 10^5 a run is one or
+// two iterations, and the ratios use the medians.
+void scaleSizes(benchmark::internal::Benchmark *benchmark) {
+    benchmark->RangeMultiplier(10)->Range(100, 100000)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(findMenu)->Apply(scaleSizes);
 
 // What a round of many items costs beside its time: heap bytes per live item and minor page
 // faults per item. Instructions per item stay flat (callgrind says so); when the time per item
@@ -146,12 +147,7 @@ void insertAndRemoveMenus(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * count);
     memory.report(state, count);
 }
-BENCHMARK(insertAndRemoveMenus)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(insertAndRemoveMenus)->Apply(scaleSizes)->Unit(benchmark::kMillisecond);
 
 // The floor under the one above: the same menu items made, appended and freed without the
 // runtime, so that what the runtime adds per item can be told from what 10^5 Qt objects cost.
@@ -234,12 +230,7 @@ void insertAndRemoveButtons(benchmark::State &state) {
         round();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(insertAndRemoveButtons)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(insertAndRemoveButtons)->Apply(scaleSizes)->Unit(benchmark::kMillisecond);
 
 void bareDlopen(benchmark::State &state) {
     for (auto _ : state) {

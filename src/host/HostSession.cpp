@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -63,10 +62,10 @@ bool HostSession::begin(std::chrono::milliseconds watchdogPeriod, QString &error
 void HostSession::end(bool keepRecovery) {
     if (!active_)
         return;
-    for (const char *kind : {"crash", "recovery", "session"}) {
-        if (!keepRecovery || std::strcmp(kind, "recovery") != 0)
-            QFile::remove(fileOf(QString::fromLatin1(kind), pid_));
-    }
+    QFile::remove(fileOf(QStringLiteral("crash"), pid_));
+    QFile::remove(fileOf(QStringLiteral("session"), pid_));
+    if (!keepRecovery)
+        QFile::remove(recoveryFile());
     active_ = false;
 }
 
