@@ -73,6 +73,10 @@ const HeldBack::Entry *HeldBack::find(const QString &path) const {
 }
 
 bool HeldBack::holdBack(const QString &path, const QString &reason, QString &error) {
+    if (path.isEmpty()) {
+        error = QStringLiteral("an empty file name names no add-in library");
+        return false;
+    }
     load();
     std::erase_if(entries_, [&](const Entry &entry) { return sameLibrary(entry.Path, path); });
     entries_.push_back({absolute(path), reason});

@@ -173,6 +173,13 @@ TEST_F(HostRecoveryTest, HeldBackLastsAcrossStartsWhateverThePathHolds) {
     // The same file by another name is held back too.
     EXPECT_NE(reread.find(link), nullptr);
 
+    // An empty name holds nothing back, and says so.
+    QString error;
+    EXPECT_FALSE(window->heldBack().holdBack(QString(), QStringLiteral("by hand"), error));
+    EXPECT_EQ(error, QStringLiteral("an empty file name names no add-in library"));
+    reread.load();
+    EXPECT_EQ(reread.entries().size(), 1u);
+
     const TAddinLoadResult refused = window->loadAddin(library);
     EXPECT_EQ(refused.Error, TAddinLoadError::Refused);
     EXPECT_NE(refused.Message.find("it is held back (crashed\nthe host)"), std::string::npos)
