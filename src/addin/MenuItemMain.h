@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addin/AddinInterface.h"
+#include "addin/WrapperPool.h"
 #include "platform/Menus.h"
 
 #include <QPointer>
@@ -18,6 +19,7 @@ struct TAddinRecord;
 class THMenuItemMain final : public THInterfaceMain<THMenuItemMain, THMenuItem> {
 public:
     explicit THMenuItemMain(THToolServicesMain *AServices);
+    HALVEX_WRAPPER_POOLED(THMenuItemMain)
 
     QPointer<TMenuItem> MenuItem;
     bool SystemObject = false;

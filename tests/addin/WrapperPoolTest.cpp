@@ -1,0 +1,64 @@
+// The pool the wrappers handed to add-ins come from. Its own sizes, so that no wrapper of the
+// runtime shares them.
+#include "addin/WrapperPool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+using namespace halvex;
+
+namespace {
+
+TEST(WrapperPoolTest, ReusesFreedSlotsAndGivesTheBlocksBackWhenAllAreFree) {
+    using Pool = WrapperPool<40>;
+    const std::size_t count = Pool::kSlotsPerBlock * 3 + 5;
+    std::vector<void *> slots;
+    for (std::size_t i = 0; i < count; ++i) {
+        void *slot = Pool::allocate();
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % alignof(std::max_align_t), 0u);
+        // All of it is the caller's: a slot that overlapped another would show here.
+        std::memset(slot, static_cast<int>(i & 0xff), 40);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(std::set<void *>(slots.begin(), slots.end()).size(), count);
+    EXPECT_EQ(Pool::blocks(), 4u);
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(static_cast<unsigned char *>(slots[i])[39], i & 0xff) << "slot " << i;
+
+    // Slots given back are taken again before the pool grows.
+    std::set<void *> freed;
+    for (std::size_t i = 0; i < count; i += 2) {
+        Pool::release(slots[i]);
+        freed.insert(slots[i]);
+    }
+    for (std::size_t i = 0; i < count; i += 2) {
+        slots[i] = Pool::allocate();
+        EXPECT_EQ(freed.count(slots[i]), 1u);
+    }
+    EXPECT_EQ(Pool::blocks(), 4u);
+
+    for (void *slot : slots)
+        Pool::release(slot);
+    EXPECT_EQ(Pool::blocks(), 0u);
+    // And it grows again from nothing.
+    void *again = Pool::allocate();
+    EXPECT_EQ(Pool::blocks(), 1u);
+    Pool::release(again);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A wrapper read after it was destroyed is the fault the pool must not hide.
+TEST(WrapperPoolDeathTest, AFreedSlotIsStillCaughtByAddressSanitizer) {
+    using Pool = WrapperPool<48>;
+    void *kept = Pool::allocate();
+    auto *freed = static_cast<volatile char *>(Pool::allocate());
+    Pool::release(const_cast<char *>(freed));
+    EXPECT_DEATH(static_cast<void>(freed[8]), "use-after-poison");
+    Pool::release(kept);
+}
+#endif
+
+} // namespace
