@@ -1,8 +1,8 @@
 #pragma once
 
 #include "addin/AddinInterface.h"
-#include "addin/WrapperPool.h"
 #include "controls/HalvexButton.h"
+#include "platform/SlabPool.h"
 
 #include <QPointer>
 #include <cstddef>
@@ -18,7 +18,7 @@ struct TAddinRecord;
 class THButtonMain final : public THInterfaceMain<THButtonMain, THButtonItem> {
 public:
     explicit THButtonMain(THToolServicesMain *AServices);
-    HALVEX_WRAPPER_POOLED(THButtonMain)
+    HALVEX_SLAB_POOLED(THButtonMain)
 
     // Index in the manager's image list of the picture the button shows; -1 for none.
     std::int32_t ImageIndex = -1;

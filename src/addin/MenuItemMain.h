@@ -1,8 +1,8 @@
 #pragma once
 
 #include "addin/AddinInterface.h"
-#include "addin/WrapperPool.h"
 #include "platform/Menus.h"
+#include "platform/SlabPool.h"
 
 #include <QPointer>
 #include <cstddef>
@@ -19,7 +19,7 @@ struct TAddinRecord;
 class THMenuItemMain final : public THInterfaceMain<THMenuItemMain, THMenuItem> {
 public:
     explicit THMenuItemMain(THToolServicesMain *AServices);
-    HALVEX_WRAPPER_POOLED(THMenuItemMain)
+    HALVEX_SLAB_POOLED(THMenuItemMain)
 
     QPointer<TMenuItem> MenuItem;
     bool SystemObject = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/SlabPool.h"
 
 #include <QKeySequence>
 #include <QMenuBar>
@@ -52,6 +53,7 @@ class TMenuItem : public QObject, public Component {
 public:
     explicit TMenuItem(Component *owner = nullptr);
     ~TMenuItem() override;
+    HALVEX_SLAB_POOLED(TMenuItem)
 
     // Shadows Component::SetName to tell OnRename; rename menu items through this class.
     void SetName(const std::string &name);

@@ -1,10 +1,11 @@
-// The pool the wrappers handed to add-ins come from. Its own sizes, so that no wrapper of the
-// runtime shares them.
-#include "addin/WrapperPool.h"
+// The pool that menu items and the wrappers handed to add-ins come from; at sizes of its own,
+// so that no class of the kit shares them.
+#include "platform/SlabPool.h"
 
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,8 +13,8 @@ using namespace halvex;
 
 namespace {
 
-TEST(WrapperPoolTest, ReusesFreedSlotsAndGivesTheBlocksBackWhenAllAreFree) {
-    using Pool = WrapperPool<40>;
+TEST(SlabPoolTest, ReusesFreedSlotsAndGivesTheBlocksBackWhenAllAreFree) {
+    using Pool = SlabPool<40>;
     const std::size_t count = Pool::kSlotsPerBlock * 3 + 5;
     std::vector<void *> slots;
     for (std::size_t i = 0; i < count; ++i) {
@@ -49,10 +50,33 @@ TEST(WrapperPoolTest, ReusesFreedSlotsAndGivesTheBlocksBackWhenAllAreFree) {
     Pool::release(again);
 }
 
+struct Pooled {
+    virtual ~Pooled() = default;
+    HALVEX_SLAB_POOLED(Pooled)
+    char data[72] = {};
+};
+struct Larger : Pooled {
+    char more[64] = {};
+};
+
+// A derived class of another size must not be given a slot too small for it, and whichever way
+// an object is deleted, its memory goes back where it came from (the sanitizers tell if not).
+TEST(SlabPoolTest, APooledClassTakesSlotsAndALargerDerivedOneTheHeap) {
+    using Pool = SlabPool<sizeof(Pooled)>;
+    const std::size_t blocksBefore = Pool::blocks();
+    std::unique_ptr<Pooled> larger = std::make_unique<Larger>();
+    EXPECT_EQ(Pool::blocks(), blocksBefore);
+    std::unique_ptr<Pooled> pooled = std::make_unique<Pooled>();
+    EXPECT_EQ(Pool::blocks(), blocksBefore + 1);
+    larger.reset();
+    pooled.reset();
+    EXPECT_EQ(Pool::blocks(), blocksBefore);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
-// A wrapper read after it was destroyed is the fault the pool must not hide.
-TEST(WrapperPoolDeathTest, AFreedSlotIsStillCaughtByAddressSanitizer) {
-    using Pool = WrapperPool<48>;
+// An object read after it was destroyed is the fault the pool must not hide.
+TEST(SlabPoolDeathTest, AFreedSlotIsStillCaughtByAddressSanitizer) {
+    using Pool = SlabPool<48>;
     void *kept = Pool::allocate();
     auto *freed = static_cast<volatile char *>(Pool::allocate());
     Pool::release(const_cast<char *>(freed));

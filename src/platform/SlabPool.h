@@ -1,10 +1,10 @@
-// Where the menu-item and button wrappers handed to add-ins live.
+// Memory of its own for a class of which a host may hold 10^5 objects at once: menu items and
+// the add-in runtime's wrappers of items and buttons.
 #pragma once
 
 #include <cstddef>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,17 +18,19 @@
 
 namespace halvex {
 
-// A wrapper stays after its item is gone, until no add-in that could hold it is loaded
-// (AddinInterface.h), so an add-in that inserts and removes many items leaves many behind. Taken
-// from the general heap they sit among the items' own memory and split it into small free pieces,
-// which every later allocation then searches and merges: with 10^5 of them, inserting and
-// removing an item took half again as long. Wrappers of one size share blocks of their own
-// instead; a freed slot is reused by the next wrapper, and the blocks go back to the heap once
-// every wrapper of that size is gone.
+// Objects of one size in blocks of their own, taken and given back in constant time. From the
+// general heap, 10^5 objects of a few hundred bytes that come and go together (an add-in's menu
+// items) cost more as their number grows: each one freed is merged with its free neighbours,
+// and each one made is cut again from what the merging left. Worse, the runtime's wrappers stay
+// after their items are gone, until no add-in that could hold them is loaded (AddinInterface.h);
+// left among the items' own memory they split it into pieces that every later allocation
+// searches. With both in pools of their own, inserting and removing 10^5 menu items takes 0.6
+// of the time it did. A freed slot is taken by the next object; the blocks go back to the heap
+// once every object of that size is gone.
 //
 // Any thread may take and give back slots. Under AddressSanitizer a free slot is poisoned, so a
-// use of a destroyed wrapper is still reported.
-template <std::size_t Size> class WrapperPool {
+// use of a destroyed object is still reported.
+template <std::size_t Size> class SlabPool {
 public:
     static void *allocate() {
         State &pool = state();
@@ -66,8 +68,8 @@ public:
         return pool.blocks.size();
     }
 
-    // A block of 1,024 menu-item wrappers is about 150 KB: the heap maps one that large apart
-    // from the rest, and only the pages in use take memory.
+    // A block of 1,024 menu items is about 440 KB: the heap maps one that large apart from the
+    // rest, and only the pages in use take memory.
     static constexpr std::size_t kSlotsPerBlock = 1024;
 
 private:
@@ -85,7 +87,7 @@ private:
         std::size_t live = 0;
         std::vector<void *> blocks;
     };
-    // Never destroyed: a wrapper may be freed while statics are torn down.
+    // Never destroyed: an object may be freed while statics are torn down.
     static State &state() {
         static State *pool = new State;
         return *pool;
@@ -94,7 +96,7 @@ private:
     static void grow(State &pool) {
         auto *block = static_cast<char *>(::operator new(kBlockBytes));
         pool.blocks.push_back(block);
-        // Handed out from the block's start, so that wrappers made together lie together.
+        // Handed out from the block's start, so that objects made together lie together.
         for (std::size_t i = kSlotsPerBlock; i-- > 0;) {
             auto *slot = reinterpret_cast<Slot *>(block + i * kSlotBytes);
             slot->next = pool.free;
@@ -104,14 +106,20 @@ private:
     }
 };
 
-// In a final wrapper class: `new` and `delete` of it go through its pool.
-#define HALVEX_WRAPPER_POOLED(Class)                                                               \
-    static void *operator new(std::size_t) {                                                       \
-        static_assert(std::is_final_v<Class>, "a derived class would have another size");          \
-        return WrapperPool<sizeof(Class)>::allocate();                                             \
+// In a class: `new` and `delete` of it go through its pool. Those of a derived class of another
+// size, which the sized delete tells apart, go to the general heap. Placement new stays as it is.
+#define HALVEX_SLAB_POOLED(Class)                                                                  \
+    static void *operator new(std::size_t size) {                                                  \
+        return size == sizeof(Class) ? SlabPool<sizeof(Class)>::allocate() : ::operator new(size); \
     }                                                                                              \
-    static void operator delete(void *object) {                                                    \
-        WrapperPool<sizeof(Class)>::release(object);                                               \
+    static void *operator new(std::size_t, void *place) noexcept {                                 \
+        return place;                                                                              \
+    }                                                                                              \
+    static void operator delete(void *object, std::size_t size) {                                  \
+        if (size == sizeof(Class))                                                                 \
+            SlabPool<sizeof(Class)>::release(object);                                              \
+        else                                                                                       \
+            ::operator delete(object);                                                             \
     }
 
 } // namespace halvex
