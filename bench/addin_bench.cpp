@@ -88,7 +88,9 @@ BENCHMARK(findMenu)->Apply(scaleSizes);
 
 // What a round of many items costs beside its time: heap bytes per live item and minor page
 // faults per item. Instructions per item stay flat (callgrind says so); when the time per item
-// still grows with the count, these show how much of the growth is the memory system's.
+// still grows with the count, these show how much of the growth is the memory system's. Items
+// and their wrappers take slots of pools that grow by 1,024 at a time, so at 10^2 the bytes count
+// only what Qt allocates for an item, the pools' slots being there already.
 struct MemoryFigures {
     static long minorFaults() {
         rusage usage{};
