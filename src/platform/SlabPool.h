@@ -7,15 +7,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define HALVEX_POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define HALVEX_POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define HALVEX_POOL_POISON(address, size) ((void)(address), (void)(size))
-#define HALVEX_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
-
 namespace halvex {
 
 // Objects of one size in blocks of their own, taken and given back in constant time. From the
@@ -28,8 +19,7 @@ namespace halvex {
 // of the time it did. A freed slot is taken by the next object; the blocks go back to the heap
 // once every object of that size is gone.
 //
-// Any thread may take and give back slots. Under AddressSanitizer a free slot is poisoned, so a
-// use of a destroyed object is still reported.
+// Any thread may take and give back slots.
 template <std::size_t Size> class SlabPool {
 public:
     static void *allocate() {
@@ -38,7 +28,6 @@ public:
         if (!pool.free)
             grow(pool);
         Slot *slot = pool.free;
-        HALVEX_POOL_UNPOISON(slot, kSlotBytes);
         pool.free = slot->next;
         ++pool.live;
         return slot;
@@ -50,13 +39,10 @@ public:
         auto *slot = static_cast<Slot *>(object);
         slot->next = pool.free;
         pool.free = slot;
-        HALVEX_POOL_POISON(slot, kSlotBytes);
         if (--pool.live > 0)
             return;
-        for (void *block : pool.blocks) {
-            HALVEX_POOL_UNPOISON(block, kBlockBytes);
+        for (void *block : pool.blocks)
             ::operator delete(block);
-        }
         pool.blocks.clear();
         pool.free = nullptr;
     }
@@ -102,21 +88,31 @@ private:
             slot->next = pool.free;
             pool.free = slot;
         }
-        HALVEX_POOL_POISON(block, kBlockBytes);
     }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer each object of a pooled class gets memory of its own from the general
+// heap, so that the sanitizer's checks and its leak report see every one; the pool is tested on
+// its own.
+inline constexpr bool kSlabPoolsInUse = false;
+#else
+inline constexpr bool kSlabPoolsInUse = true;
+#endif
 
 // In a class: `new` and `delete` of it go through its pool. Those of a derived class of another
 // size, which the sized delete tells apart, go to the general heap. Placement new stays as it is.
 #define HALVEX_SLAB_POOLED(Class)                                                                  \
     static void *operator new(std::size_t size) {                                                  \
-        return size == sizeof(Class) ? SlabPool<sizeof(Class)>::allocate() : ::operator new(size); \
+        if (kSlabPoolsInUse && size == sizeof(Class))                                              \
+            return SlabPool<sizeof(Class)>::allocate();                                            \
+        return ::operator new(size);                                                               \
     }                                                                                              \
     static void *operator new(std::size_t, void *place) noexcept {                                 \
         return place;                                                                              \
     }                                                                                              \
     static void operator delete(void *object, std::size_t size) {                                  \
-        if (size == sizeof(Class))                                                                 \
+        if (kSlabPoolsInUse && size == sizeof(Class))                                              \
             SlabPool<sizeof(Class)>::release(object);                                              \
         else                                                                                       \
             ::operator delete(object);                                                             \

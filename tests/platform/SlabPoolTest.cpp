@@ -61,28 +61,17 @@ struct Larger : Pooled {
 
 // A derived class of another size must not be given a slot too small for it, and whichever way
 // an object is deleted, its memory goes back where it came from (the sanitizers tell if not).
+// Under AddressSanitizer no object takes a slot, so that the sanitizer sees each one.
 TEST(SlabPoolTest, APooledClassTakesSlotsAndALargerDerivedOneTheHeap) {
     using Pool = SlabPool<sizeof(Pooled)>;
     const std::size_t blocksBefore = Pool::blocks();
     std::unique_ptr<Pooled> larger = std::make_unique<Larger>();
     EXPECT_EQ(Pool::blocks(), blocksBefore);
     std::unique_ptr<Pooled> pooled = std::make_unique<Pooled>();
-    EXPECT_EQ(Pool::blocks(), blocksBefore + 1);
+    EXPECT_EQ(Pool::blocks(), blocksBefore + (kSlabPoolsInUse ? 1 : 0));
     larger.reset();
     pooled.reset();
     EXPECT_EQ(Pool::blocks(), blocksBefore);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// An object read after it was destroyed is the fault the pool must not hide.
-TEST(SlabPoolDeathTest, AFreedSlotIsStillCaughtByAddressSanitizer) {
-    using Pool = SlabPool<48>;
-    void *kept = Pool::allocate();
-    auto *freed = static_cast<volatile char *>(Pool::allocate());
-    Pool::release(const_cast<char *>(freed));
-    EXPECT_DEATH(static_cast<void>(freed[8]), "use-after-poison");
-    Pool::release(kept);
-}
-#endif
 
 } // namespace
