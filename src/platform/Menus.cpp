@@ -1,6 +1,7 @@
 #include "platform/Menus.h"
 
 #include "platform/ImageList.h"
+#include "platform/SlabPool.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -192,6 +193,14 @@ struct TMenuItem::Overflow {
 // ---------------------------------------------------------------------------------------------
 
 TMenuItem::TMenuItem(Component *owner) : Component(owner) {}
+
+void *TMenuItem::operator new(std::size_t size) {
+    return slabAllocate<TMenuItem>(size);
+}
+
+void TMenuItem::operator delete(void *object, std::size_t size) {
+    slabRelease<TMenuItem>(object, size);
+}
 
 QAction *TMenuItem::Action() const {
     return const_cast<TMenuItem *>(this)->ensureAction();

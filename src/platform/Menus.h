@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/SlabPool.h"
 
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,7 +53,10 @@ class TMenuItem : public QObject, public Component {
 public:
     explicit TMenuItem(Component *owner = nullptr);
     ~TMenuItem() override;
-    HALVEX_SLAB_POOLED(TMenuItem)
+    // Menu items come from a pool of their own (platform/SlabPool.h, which hosts need not see).
+    static void *operator new(std::size_t size);
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *object, std::size_t size);
 
     // Shadows Component::SetName to tell OnRename; rename menu items through this class.
     void SetName(const std::string &name);

@@ -100,22 +100,31 @@ inline constexpr bool kSlabPoolsInUse = false;
 inline constexpr bool kSlabPoolsInUse = true;
 #endif
 
-// In a class: `new` and `delete` of it go through its pool. Those of a derived class of another
-// size, which the sized delete tells apart, go to the general heap. Placement new stays as it is.
+// `new` and `delete` of a pooled class: its own objects go through its pool, those of a derived
+// class of another size (which the sized delete tells apart) to the general heap.
+template <class Class> void *slabAllocate(std::size_t size) {
+    if (kSlabPoolsInUse && size == sizeof(Class))
+        return SlabPool<sizeof(Class)>::allocate();
+    return ::operator new(size);
+}
+template <class Class> void slabRelease(void *object, std::size_t size) {
+    if (kSlabPoolsInUse && size == sizeof(Class))
+        SlabPool<sizeof(Class)>::release(object);
+    else
+        ::operator delete(object);
+}
+
+// In a class whose header may include this one: its `new` and `delete` go through its pool, and
+// placement new stays as it is.
 #define HALVEX_SLAB_POOLED(Class)                                                                  \
     static void *operator new(std::size_t size) {                                                  \
-        if (kSlabPoolsInUse && size == sizeof(Class))                                              \
-            return SlabPool<sizeof(Class)>::allocate();                                            \
-        return ::operator new(size);                                                               \
+        return slabAllocate<Class>(size);                                                          \
     }                                                                                              \
     static void *operator new(std::size_t, void *place) noexcept {                                 \
         return place;                                                                              \
     }                                                                                              \
     static void operator delete(void *object, std::size_t size) {                                  \
-        if (kSlabPoolsInUse && size == sizeof(Class))                                              \
-            SlabPool<sizeof(Class)>::release(object);                                              \
-        else                                                                                       \
-            ::operator delete(object);                                                             \
+        slabRelease<Class>(object, size);                                                          \
     }
 
 } // namespace halvex
