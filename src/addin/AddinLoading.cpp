@@ -413,6 +413,12 @@ bool THalvexAddinManager::UnloadAddin(const std::string &Name) {
 bool THalvexAddinManager::unload(std::size_t index, bool force) {
     auto &addins = registry_->addins();
     TAddinRecord *addin = addins[index].get();
+    // Qt queues a polish request for every widget it makes and keeps it until its event loop
+    // comes to it, which it need not have done since the add-in's entry. Deleting a widget whose
+    // request still waits makes Qt search its whole queue, so an add-in of 10^5 buttons would
+    // take the square of that to remove them: the requests go out first, in one pass.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     if (!force && addin->ExitProc &&
         !registry_->callReported(addin, "its exit procedure", [&] { callExitProc(*addin); }))
         return false;
