@@ -5,7 +5,8 @@
 //   scripts/build.sh release host_frame_bench && build/release/bin/host_frame_bench [ITEMS]
 //
 // ITEMS (default 100000) menus and as many buttons; QT_QPA_PLATFORM=offscreen runs it without a
-// display. It prints both times, and the unload's beside them.
+// display. It prints both times, and beside them two unloads: after the event loop ran, and in
+// the same turn as the load.
 #include "host/HeadlessModalServices.h"
 #include "host/HostWindow.h"
 
@@ -66,10 +67,21 @@ int main(int argc, char *argv[]) {
     nextFrame(window);
     const double unload = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
+    // Once more, unloaded in the same turn as the load, before the event loop has come to what
+    // Qt queued for the new widgets: as a script does, or a host closed at once.
+    if (!window.loadAddin(QStringLiteral(HALVEX_SCALE_ADDIN))) {
+        std::fprintf(stderr, "host_frame_bench: the add-in did not load a second time\n");
+        return 1;
+    }
+    timer.restart();
+    window.unloadAddin(QStringLiteral("scaleaddin"));
+    const double unloadAtOnce = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    nextFrame(window);
+
     const double ratio = frame / callSeconds;
     std::printf("%s menus and buttons: the add-in's calls %.3f s, load to first frame %.3f s, "
-                "unload to next frame %.3f s\n",
-                items.c_str(), callSeconds, frame, unload);
+                "unload to next frame %.3f s, unload before the event loop ran %.3f s\n",
+                items.c_str(), callSeconds, frame, unload, unloadAtOnce);
     std::printf("Load to first frame against the add-in's own calls: %.2fx (goal at most 3x) %s\n",
                 ratio, ratio <= 3.0 ? "met" : "NOT met");
     return 0;
