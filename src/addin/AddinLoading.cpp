@@ -39,6 +39,15 @@ constexpr char kPascalNoTool[] =
     "interface version and the boundary its calls need; build it with "
     "\"halvex-fpc-build PROJECT.dpr\"";
 
+// Before an add-in's items go. Qt queues a polish request for every widget it makes and keeps it
+// until its event loop comes to it, which it need not have done since the add-in's entry.
+// Deleting a widget whose request still waits makes Qt search its whole queue, so removing an
+// add-in's 10^5 buttons would take the square of that: the requests go out first, in one pass.
+void deliverPolishRequests() {
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+}
+
 // The exit procedure, through the boundary of an add-in compiled by Free Pascal.
 void callExitProc(const TAddinRecord &addin) {
     if (addin.Pascal)
@@ -305,6 +314,8 @@ private:
         if (!entryCalled_)
             return;
         TAddinRecord *addin = addin_.get();
+        // The entry made its widgets in this very turn.
+        deliverPolishRequests();
         if (addin->ExitProc)
             registry_.callReported(addin, "its exit procedure", [&] { callExitProc(*addin); });
         registry_.removeWhatItLeft(*addin);
@@ -413,12 +424,7 @@ bool THalvexAddinManager::UnloadAddin(const std::string &Name) {
 bool THalvexAddinManager::unload(std::size_t index, bool force) {
     auto &addins = registry_->addins();
     TAddinRecord *addin = addins[index].get();
-    // Qt queues a polish request for every widget it makes and keeps it until its event loop
-    // comes to it, which it need not have done since the add-in's entry. Deleting a widget whose
-    // request still waits makes Qt search its whole queue, so an add-in of 10^5 buttons would
-    // take the square of that to remove them: the requests go out first, in one pass.
-    if (QCoreApplication::instance())
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    deliverPolishRequests();
     if (!force && addin->ExitProc &&
         !registry_->callReported(addin, "its exit procedure", [&] { callExitProc(*addin); }))
         return false;
