@@ -33,6 +33,15 @@ void nextFrame(QWidget &window) {
 
 int main(int argc, char *argv[]) {
     const std::string items = argc > 1 ? argv[1] : "100000";
+    // The add-in reads the count itself and takes 100,000 for anything else; say so instead.
+    if (items.empty() || items.find_first_not_of("0123456789") != std::string::npos ||
+        std::strtol(items.c_str(), nullptr, 10) <= 0) {
+        std::fprintf(stderr,
+                     "host_frame_bench: ITEMS must be a number above 0, not \"%s\"\n"
+                     "usage: host_frame_bench [ITEMS]\n",
+                     items.c_str());
+        return 2;
+    }
     setenv("HALVEX_SCALE_ITEMS", items.c_str(), 1);
     QApplication application(argc, argv);
     // A message box would wait for a click: this one prints it and goes on.

@@ -54,8 +54,8 @@ public:
         return pool.blocks.size();
     }
 
-    // A block of 1,024 menu items is about 440 KB: the heap maps one that large apart from the
-    // rest, and only the pages in use take memory.
+    // A block of 1,024 menu items is about 440 KB. glibc maps the first blocks that large apart
+    // from the rest of the heap, and only the pages in use take memory.
     static constexpr std::size_t kSlotsPerBlock = 1024;
 
 private:
